@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+struct BITMAP;
+
+// The sea behind the figures: scrolls down one pixel in 7 of every 15 frames
+// and jumps back after 585 pixels, where the image repeats itself.
+class Cenario {
+public:
+    Cenario() = default;
+    ~Cenario();
+    Cenario(const Cenario&) = delete;
+    Cenario& operator=(const Cenario&) = delete;
+
+    void setbuffer(BITMAP* b) { buffer = b; }
+    void setimg(BITMAP* b) { img = b; }  // takes ownership
+    void setx(std::int16_t v) { x = v; }
+    void sety(std::int16_t v) { y = v; }
+    void setv(std::int16_t v) { this->v = v; }
+    void setRV(std::int16_t v) { RV = v; }
+
+    void Desenha();
+    void Movimento();
+
+private:
+    BITMAP* buffer = nullptr;
+    BITMAP* img = nullptr;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t v = 0;
+    std::int16_t RV = 0;  // frame counter, 0 to 999
+};

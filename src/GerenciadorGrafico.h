@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+struct BITMAP;
+
+// Starts the library and opens the window; also the one place that reports a
+// start-up fault and ends the process.
+class GerenciadorGrafico {
+public:
+    GerenciadorGrafico() = default;
+    ~GerenciadorGrafico() = default;
+    GerenciadorGrafico(const GerenciadorGrafico&) = delete;
+    GerenciadorGrafico& operator=(const GerenciadorGrafico&) = delete;
+
+    void init();
+    void deinit();
+
+    // Shows the text in the library's message box and exits with status -1.
+    [[noreturn]] static void falha(const std::string& texto);
+    // Loads a BMP in the current colour depth, or ends the game with a message
+    // naming the file and the fault: missing, unreadable, not a BMP the library
+    // reads, cut short, or smaller than largura x altura.
+    static BITMAP* carregaimagem(const char* caminho, int largura, int altura);
+};

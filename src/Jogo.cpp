@@ -1,0 +1,40 @@
+#include "Jogo.h"
+
+#include <allegro.h>
+
+#include "GerenciadorGrafico.h"
+#include "Jogador.h"
+#include "Jogador2.h"
+
+Jogo::~Jogo() { destroy_bitmap(buffer); }
+
+void Jogo::Inicializar() {
+    buffer = create_bitmap(800, 600);
+    if (!buffer) GerenciadorGrafico::falha("Cannot create the 800 x 600 back buffer.");
+    clear_bitmap(buffer);
+    cenario.setbuffer(buffer);
+    // The sea may be any size: what it leaves uncovered shows colour 0.
+    cenario.setimg(GerenciadorGrafico::carregaimagem("Arquivos//Imagens//mar.bmp", 0, 0));
+    cenario.setx(0);
+    cenario.sety(-1200);
+    cenario.setv(1);
+    cenario.setRV(0);
+}
+
+void Jogo::Iniciar() { Tela1(); }
+
+void Jogo::Tela1() {
+    // Unpaced on purpose: every speed in the game is in pixels per frame.
+    while (!key[KEY_ESC]) {
+        cenario.Desenha();
+        jogador->Desenha();
+        jogador2->Desenha();
+        blit(buffer, screen, 0, 0, 0, 0, 800, 600);
+        jogador->testecolisao(jogador2);
+        jogador2->testecolisao(jogador);
+        cenario.Movimento();
+        jogador->Movimento();
+        jogador2->Movimento();
+        clear_bitmap(buffer);
+    }
+}

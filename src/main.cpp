@@ -1,0 +1,11 @@
+#include <allegro.h>
+
+#include "Principal.h"
+
+int main() {
+    {
+        Principal principal;
+    }
+    return 0;
+}
+END_OF_MAIN()
