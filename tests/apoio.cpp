@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -20,11 +21,19 @@ BITMAP* folha_plana(int cor_baixo, int cor_cima, int cor_direita, int cor_esquer
     return b;
 }
 
-int cor_da_linha(int r) { return makecol(r & 0xff, 40 + (r >> 8), 200); }
+// Row r in base 32 over the three channels: exact at 15 bits and more.
+int cor_da_linha(int r) {
+    auto canal = [](int v) { return v * 255 / 31; };
+    return makecol(canal(r & 31), canal(r >> 5 & 31), canal(r >> 10 & 31));
+}
 
 int linha_do_mar(int cor) {
-    if (getb(cor) != 200 || getg(cor) < 40) return -1;
-    return getr(cor) | (getg(cor) - 40) << 8;
+    static std::map<std::pair<int, int>, int> linhas;  // (depth, colour) -> row
+    const int profundidade = get_color_depth();
+    if (linhas.find({profundidade, cor_da_linha(0)}) == linhas.end())
+        for (int r = 0; r < 2048; ++r) linhas[{profundidade, cor_da_linha(r)}] = r;
+    const auto i = linhas.find({profundidade, cor});
+    return i == linhas.end() ? -1 : i->second;
 }
 
 BITMAP* mar_numerado(int largura, int altura) {

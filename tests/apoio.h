@@ -21,8 +21,8 @@ constexpr Regiao esquerda{349, 3, 177, 65};
 BITMAP* folha_plana(int cor_baixo, int cor_cima, int cor_direita, int cor_esquerda, int largura = 703,
                     int altura = 359);
 
-// A sea whose row r is coloured so that linha_do_mar() reads r back (at 24 bits
-// and more), so a test can tell which row of the image a pixel shows.
+// A sea whose row r is coloured so that linha_do_mar() reads r back in the
+// current colour depth, so a test can tell which image row a pixel shows.
 BITMAP* mar_numerado(int largura = 800, int altura = 1800);
 int cor_da_linha(int r);
 int linha_do_mar(int cor);  // -1 when the colour is no sea row

@@ -1,0 +1,223 @@
+// The frame loop and the game's set-up, on the real classes: players that
+// count their frames and hold Escape after N of them let Tela1 run exactly N.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "GerenciadorGrafico.h"
+#include "Jogo.h"
+#include "apoio.h"
+#include "figuras.h"
+
+namespace {
+
+// Player 2 ends the loop: it is the last to move in a frame.
+struct Contado1 : apoio::J1 {
+    int frames = 0;
+    std::string bloqueios_ao_mover;
+    void Movimento() override {
+        bloqueios_ao_mover = bloqueios();
+        ++frames;
+        apoio::J1::Movimento();
+    }
+};
+
+struct Contado2 : apoio::J2 {
+    int frames = 0;
+    int ate = 0;
+    std::function<void(int)> depois;  // runs after frame n has moved
+    void Movimento() override {
+        ++frames;
+        apoio::J2::Movimento();
+        if (depois) depois(frames);
+        if (frames == ate) key[KEY_ESC] = 1;
+    }
+};
+
+class Laco : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        set_color_depth(GetParam());
+        apoio::solta_teclas();
+        apoio::imagens_boas(pasta);
+        tela = create_bitmap(800, 600);
+        sentinela = makecol(9, 99, 199);
+        clear_to_color(tela, sentinela);
+        antes = screen;
+        screen = tela;
+        jogo.Inicializar();
+        j1.setimg(apoio::folha_plana(vermelho(), vermelho(), vermelho(), vermelho()));
+        j2.setimg(apoio::folha_plana(verde(), verde(), verde(), verde()));
+        for (Personagem* p : {static_cast<Personagem*>(&j1), static_cast<Personagem*>(&j2)}) p->setbuffer(jogo.getbuffer());
+        j1.inicia(250, 250);
+        j2.inicia(450, 250);
+        jogo.setjogadores(&j1, &j2);
+    }
+    void TearDown() override {
+        screen = antes;
+        destroy_bitmap(tela);
+        apoio::solta_teclas();
+    }
+    int vermelho() const { return makecol(255, 0, 0); }
+    int verde() const { return makecol(0, 255, 0); }
+    void roda(int n) {
+        j2.ate = n;
+        jogo.Iniciar();
+    }
+    // Which sea row the window shows at its top left.
+    int linha_na_tela() const { return apoio::linha_do_mar(getpixel(tela, 0, 0)); }
+
+    apoio::PastaDeJogo pasta;
+    BITMAP* tela = nullptr;
+    BITMAP* antes = nullptr;
+    int sentinela = 0;
+    Jogo jogo;
+    Contado1 j1;
+    Contado2 j2;
+};
+
+TEST_P(Laco, EscapeAlreadyHeldDrawsNothing) {
+    key[KEY_ESC] = 1;
+    jogo.Iniciar();
+    EXPECT_EQ(j1.frames + j2.frames, 0);
+    for (int y = 0; y < 600; y += 7)
+        for (int x = 0; x < 800; x += 7) ASSERT_EQ(getpixel(tela, x, y), sentinela) << "at " << x << ", " << y;
+}
+
+TEST_P(Laco, RunsExactlyTheFramesUntilEscapeIsHeld) {
+    j2.inicia(600, 250);
+    key[KEY_RIGHT] = 1;
+    key[KEY_S] = 1;
+    roda(100);
+    EXPECT_EQ(j1.frames, 100);
+    EXPECT_EQ(j2.frames, 100);
+    // Player 1 turned wide on its first move (y + 56), then went 100 right.
+    EXPECT_EQ(j1.getx(), 350);
+    EXPECT_EQ(j1.gety(), 306);
+    EXPECT_EQ(j2.gety(), 350);
+    // The window shows the state before the last frame's moves: the sea after
+    // 99 moves (six groups of 15 and 9 more: 49 steps), player 1 at x 349 and
+    // player 2 at y 349.
+    EXPECT_EQ(linha_na_tela(), 1200 - 49);
+    EXPECT_EQ(getpixel(tela, 349, 306), vermelho()) << "player 1's left edge after 99 moves";
+    EXPECT_NE(getpixel(tela, 348, 306), vermelho());
+    EXPECT_EQ(getpixel(tela, 600, 349), verde()) << "player 2's top edge after 99 moves";
+    EXPECT_NE(getpixel(tela, 600, 348), verde());
+    // The frame ends with the back buffer cleared.
+    BITMAP* b = jogo.getbuffer();
+    for (int y = 0; y < 600; y += 5)
+        for (int x = 0; x < 800; x += 5) ASSERT_EQ(getpixel(b, x, y), 0) << "back buffer at " << x << ", " << y;
+}
+
+TEST_P(Laco, DrawsSeaThenPlayerOneThenPlayerTwoBeforeAnyoneMoves) {
+    // Both players on the same spot: player 2 is drawn last, on top.
+    j1.inicia(300, 300);
+    j2.inicia(300, 300);
+    key[KEY_UP] = 1;
+    key[KEY_W] = 1;
+    roda(1);
+    EXPECT_EQ(getpixel(tela, 300, 300), verde());
+    EXPECT_EQ(linha_na_tela(), 1200) << "the first frame shows the sea at -1200";
+    // Both blocked moving up by the test of the same frame.
+    EXPECT_EQ(j1.bloqueios_ao_mover, "c-d-");
+    EXPECT_EQ(j1.gety(), 300);
+    EXPECT_EQ(j2.gety(), 300);
+}
+
+TEST_P(Laco, EscapeDuringAFrameFinishesIt) {
+    // Escape goes down in the middle of frame 3: the frame still shows, and
+    // the loop stops at the next test.
+    j2.depois = [this](int n) {
+        if (n == 3) key[KEY_ESC] = 1;
+    };
+    key[KEY_D] = 1;
+    roda(-1);
+    EXPECT_EQ(j2.frames, 3);
+    EXPECT_EQ(getpixel(jogo.getbuffer(), 0, 0), 0) << "the clear of frame 3 ran";
+}
+
+TEST_P(Laco, WhatTheSeaLeavesUncoveredShowsColourZero) {
+    // A sea shorter than the window: its lower part is never covered.
+    pasta.grava("mar.bmp", apoio::mar_numerado(800, 1500));
+    Jogo curto;
+    curto.Inicializar();
+    j1.setbuffer(curto.getbuffer());
+    j2.setbuffer(curto.getbuffer());
+    curto.setjogadores(&j1, &j2);
+    j2.ate = 2;
+    curto.Iniciar();
+    EXPECT_EQ(getpixel(tela, 700, 100), apoio::cor_da_linha(1299));
+    EXPECT_EQ(getpixel(tela, 700, 400), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profundidades, Laco, ::testing::Values(32, 16),
+                         [](const auto& i) { return std::to_string(i.param) + "bpp"; });
+
+// Start-up faults end the game with status -1 and a message naming the file.
+// With no system driver the library prints its message on standard output,
+// which goes to standard error here for the death test to read.
+void carrega_ou_morre(const char* nome, int largura, int altura) {
+    dup2(2, 1);
+    GerenciadorGrafico::carregaimagem(nome, largura, altura);
+    std::fprintf(stderr, "loaded\n");
+    std::exit(0);
+}
+
+std::string bmp_de(int largura, int altura) {
+    BITMAP* b = create_bitmap_ex(24, largura, altura);
+    clear_to_color(b, makecol24(0, 0, 255));
+    char nome[] = "/tmp/jogo-bmp-XXXXXX";
+    close(mkstemp(nome));
+    save_bmp(nome, b, nullptr);
+    destroy_bitmap(b);
+    std::ifstream f(nome, std::ios::binary);
+    std::string s{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::remove(nome);
+    return s;
+}
+
+TEST(CarregaImagem, NamesTheFileAndTheFault) {
+    set_color_depth(32);
+    apoio::PastaDeJogo pasta;
+    const std::string boa = bmp_de(703, 359);
+    std::string v5 = boa;  // same pixels behind a newer 124-byte header
+    v5.replace(14, 4, std::string("\x7c\0\0\0", 4));
+    v5.insert(54, std::string(124 - 40, '\0'));
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        int largura, altura;
+        const char* motivo;
+    } casos[] = {
+        {"missing", [] {}, 0, 0, "No such file or directory"},
+        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0, "the file is empty"},
+        {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, 0, 0,
+         "it is not a BMP image the game can read"},
+        {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0, "it is not a BMP image the game can read"},
+        {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
+         "the file is cut short \\(758261 bytes of 758262\\)"},
+        {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,
+         "it is a directory, not an image file"},
+        {"one column short", [&] { pasta.grava_bytes("x.bmp", bmp_de(702, 359)); }, 703, 359,
+         "the image is 702 x 359 pixels, it must be at least 703 x 359"},
+        {"one row short", [&] { pasta.grava_bytes("x.bmp", bmp_de(703, 358)); }, 703, 359,
+         "the image is 703 x 358 pixels, it must be at least 703 x 359"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove_all(pasta.caminho("x.bmp"));
+        c.prepara();
+        const std::string esperado = "Cannot load Arquivos//Imagens//x.bmp: " + std::string(c.motivo) + "\\.";
+        EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.largura, c.altura),
+                    ::testing::ExitedWithCode(255), "^" + esperado + "$");
+    }
+    pasta.grava_bytes("x.bmp", boa);
+    EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", 703, 359), ::testing::ExitedWithCode(0), "^loaded\n$");
+}
+
+}  // namespace
