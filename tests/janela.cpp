@@ -1,0 +1,285 @@
+#include "janela.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace janela {
+
+namespace {
+
+using relogio = std::chrono::steady_clock;
+
+std::string le_arquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::string pasta_temporaria(const char* prefixo) {
+    std::string modelo = std::string("/tmp/") + prefixo + "-XXXXXX";
+    if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp failed");
+    return modelo;
+}
+
+int ignora_erros_x(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+Servidor::Servidor(int profundidade) {
+    int canal[2];
+    if (pipe(canal) != 0) throw std::runtime_error("pipe failed");
+    pid = fork();
+    if (pid == 0) {
+        close(canal[0]);
+        const int nulo = open("/dev/null", O_RDWR);
+        dup2(nulo, 0);
+        dup2(nulo, 1);
+        dup2(nulo, 2);
+        const std::string fd = std::to_string(canal[1]);
+        const std::string tela = "1024x768x" + std::to_string(profundidade);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(canal[1]);
+    std::string numero;
+    char c;
+    while (read(canal[0], &c, 1) == 1 && c != '\n') numero += c;
+    close(canal[0]);
+    if (numero.empty()) throw std::runtime_error("Xvfb did not start (is it installed?)");
+    nome_ = ":" + numero;
+    d_ = XOpenDisplay(nome_.c_str());
+    if (!d_) throw std::runtime_error("cannot open display " + nome_);
+    XSetErrorHandler(ignora_erros_x);  // windows come and go under our feet
+}
+
+Servidor::~Servidor() {
+    if (d_) XCloseDisplay(d_);
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::string texto(const Cor& c) {
+    std::ostringstream os;
+    os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return os.str();
+}
+
+void Imagem::grava(const std::string& caminho) const {
+    std::ofstream f(caminho, std::ios::binary);
+    f << "P6\n" << largura << " " << altura << "\n255\n";
+    for (const Cor& c : px) f << static_cast<char>(c.r) << static_cast<char>(c.g) << static_cast<char>(c.b);
+}
+
+Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env) {
+    char modelo[] = "/tmp/jogo-saida-XXXXXX";
+    if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
+    arquivo_saida = std::string(modelo) + "/out";
+    arquivo_erro = std::string(modelo) + "/err";
+    pid_ = fork();
+    if (pid_ == 0) {
+        const rlimit sem_core{0, 0};
+        setrlimit(RLIMIT_CORE, &sem_core);
+        const int nulo = open("/dev/null", O_RDONLY);
+        dup2(nulo, 0);
+        const int out = open(arquivo_saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(arquivo_erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(pasta.c_str()) != 0) _exit(126);
+        for (const std::string& e : env) {
+            const auto igual = e.find('=');
+            if (igual == std::string::npos) unsetenv(e.c_str());
+            else setenv(e.substr(0, igual).c_str(), e.substr(igual + 1).c_str(), 1);
+        }
+        execl(programa.c_str(), programa.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+Processo::~Processo() {
+    if (vivo()) {
+        kill(pid_, SIGKILL);
+        espera(milliseconds(5000));
+    }
+    std::error_code e;
+    std::filesystem::remove_all(std::filesystem::path(arquivo_saida).parent_path(), e);
+}
+
+bool Processo::vivo() { return !espera(milliseconds(0)); }
+
+std::optional<int> Processo::espera(milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    while (!status) {
+        int s = 0;
+        const pid_t r = waitpid(pid_, &s, WNOHANG);
+        if (r == pid_) status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
+        else if (relogio::now() >= fim) break;
+        else std::this_thread::sleep_for(milliseconds(5));
+    }
+    return status;
+}
+
+std::string Processo::saida() const { return le_arquivo(arquivo_saida); }
+std::string Processo::erro() const { return le_arquivo(arquivo_erro); }
+
+namespace {
+
+Window procura(Display* d, Window w, int largura, int altura) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width == largura && a.height == altura)
+        return w;
+    Window raiz, pai, *filhos = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &raiz, &pai, &filhos, &n)) return 0;
+    Window achou = 0;
+    for (unsigned i = n; i-- > 0 && !achou;) achou = procura(d, filhos[i], largura, altura);
+    if (filhos) XFree(filhos);
+    return achou;
+}
+
+Window procura_por_nome(Display* d, Window w, const char* classe) {
+    XClassHint dica;
+    if (XGetClassHint(d, w, &dica)) {
+        const bool e = std::strcmp(dica.res_name, classe) == 0;
+        XFree(dica.res_name);
+        XFree(dica.res_class);
+        if (e) return w;
+    }
+    Window raiz, pai, *filhos = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &raiz, &pai, &filhos, &n)) return 0;
+    Window achou = 0;
+    for (unsigned i = 0; i < n && !achou; ++i) achou = procura_por_nome(d, filhos[i], classe);
+    if (filhos) XFree(filhos);
+    return achou;
+}
+
+void tecla(Display* d, const char* nome, bool desce) {
+    const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(nome));
+    if (k == 0) throw std::runtime_error(std::string("no key code for ") + nome);
+    XTestFakeKeyEvent(d, k, desce, CurrentTime);
+    XFlush(d);
+}
+
+}  // namespace
+
+Window janela_do_jogo(Display* d, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    do {
+        if (Window w = procura(d, DefaultRootWindow(d), 800, 600)) {
+            // No window manager here: give the game the keyboard as one would.
+            XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+            XSync(d, False);
+            return w;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (relogio::now() < fim);
+    return 0;
+}
+
+Imagem captura(Display* d, Window w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    Imagem img;
+    XImage* x = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!x) return img;
+    img.largura = a.width;
+    img.altura = a.height;
+    img.px.resize(static_cast<std::size_t>(a.width) * a.height);
+    const Visual* v = a.visual;
+    auto canal = [](unsigned long p, unsigned long mascara) {
+        int desvio = 0;
+        while (!((mascara >> desvio) & 1)) ++desvio;
+        const unsigned long maximo = mascara >> desvio;
+        return static_cast<int>(((p & mascara) >> desvio) * 255 / maximo);
+    };
+    for (int y = 0; y < a.height; ++y)
+        for (int i = 0; i < a.width; ++i) {
+            const unsigned long p = XGetPixel(x, i, y);
+            img.px[static_cast<std::size_t>(y) * a.width + i] = {canal(p, v->red_mask), canal(p, v->green_mask),
+                                                                 canal(p, v->blue_mask)};
+        }
+    XDestroyImage(x);
+    return img;
+}
+
+void aperta(Display* d, const char* t) { tecla(d, t, true); }
+void solta(Display* d, const char* t) { tecla(d, t, false); }
+
+void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds quanto) {
+    for (const char* t : teclas) aperta(d, t);
+    std::this_thread::sleep_for(quanto);
+    for (const char* t : teclas) solta(d, t);
+    XSync(d, False);
+}
+
+std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    do {
+        for (const auto& p : std::filesystem::directory_iterator("/proc")) {
+            const std::string nome = p.path().filename();
+            if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string estado = le_arquivo(p.path() / "stat");
+            const auto fecha = estado.rfind(')');
+            if (fecha == std::string::npos || estado.find("(xmessage)") == std::string::npos) continue;
+            std::istringstream campos(estado.substr(fecha + 2));
+            char st;
+            pid_t pai = 0;
+            campos >> st >> pai;
+            if (pai != jogo) continue;
+            // xmessage [options] text: the text is its last argument.
+            std::vector<std::string> args;
+            std::istringstream linha(le_arquivo(p.path() / "cmdline"));
+            for (std::string a; std::getline(linha, a, '\0');) args.push_back(a);
+            if (!args.empty()) return args.back();
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (relogio::now() < fim);
+    return std::nullopt;
+}
+
+bool fecha_mensagem(Display* d, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    do {
+        if (Window w = procura_por_nome(d, DefaultRootWindow(d), "xmessage")) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+                // Its OK is the default button: Return presses it.
+                XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+                XSync(d, False);
+                segura(d, {"Return"}, milliseconds(100));
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (relogio::now() < fim);
+    return false;
+}
+
+Pasta::Pasta() : caminho_(pasta_temporaria("jogo-pasta")) {}
+
+Pasta::~Pasta() {
+    std::error_code e;
+    std::filesystem::remove_all(caminho_, e);
+}
+
+}  // namespace janela

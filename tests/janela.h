@@ -1,0 +1,100 @@
+#pragma once
+// The game as a player meets it: its own X server, the real program in a
+// child process, real key events through XTest and what the window shows.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <X11/Xlib.h>
+
+namespace janela {
+
+using std::chrono::milliseconds;
+
+// Xvfb on a free display, at the given depth, 1024 x 768.
+class Servidor {
+public:
+    explicit Servidor(int profundidade = 24);
+    ~Servidor();
+    Servidor(const Servidor&) = delete;
+    Servidor& operator=(const Servidor&) = delete;
+
+    const std::string& nome() const { return nome_; }
+    Display* d() const { return d_; }
+
+private:
+    pid_t pid = -1;
+    std::string nome_;
+    Display* d_ = nullptr;
+};
+
+struct Cor {
+    int r = 0, g = 0, b = 0;
+    // Within what a 15-bit display keeps of a channel.
+    bool perto(const Cor& o) const { return std::abs(r - o.r) <= 8 && std::abs(g - o.g) <= 8 && std::abs(b - o.b) <= 8; }
+};
+std::string texto(const Cor& c);
+
+struct Imagem {
+    int largura = 0, altura = 0;
+    std::vector<Cor> px;
+    const Cor& em(int x, int y) const { return px[static_cast<std::size_t>(y) * largura + x]; }
+    // Written as a binary PPM, for a person to look at after a failure.
+    void grava(const std::string& caminho) const;
+};
+
+// One run of a program, standard output and error kept in files.
+class Processo {
+public:
+    // env: variables to set ("NAME=value") or to remove ("NAME").
+    Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env);
+    ~Processo();
+    Processo(const Processo&) = delete;
+    Processo& operator=(const Processo&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool vivo();
+    // The exit code (0 to 255), or 1000 + the signal that ended it; nothing
+    // if it is still running after `prazo`.
+    std::optional<int> espera(milliseconds prazo);
+    std::string saida() const;
+    std::string erro() const;
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status;
+    std::string arquivo_saida, arquivo_erro;
+};
+
+// The game's 800 x 600 window, once it shows; 0 if none shows in time.
+Window janela_do_jogo(Display* d, milliseconds prazo);
+Imagem captura(Display* d, Window w);
+
+void aperta(Display* d, const char* tecla);  // e.g. "Escape", "Up", "w"
+void solta(Display* d, const char* tecla);
+// Holds the keys for a while, long enough for the game to see them.
+void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds quanto);
+
+// The library's message box: the text the game put in it, once it is up
+// (read from the box's own command line), and a press of its OK button.
+std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo);
+bool fecha_mensagem(Display* d, milliseconds prazo);
+
+// A fresh directory under /tmp, removed when done.
+class Pasta {
+public:
+    Pasta();
+    ~Pasta();
+    Pasta(const Pasta&) = delete;
+    Pasta& operator=(const Pasta&) = delete;
+    const std::string& caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
+}  // namespace janela

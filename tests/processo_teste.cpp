@@ -1,0 +1,137 @@
+// The program itself, run as a player runs it: exit status, messages, and
+// the order in which it lets go of its bitmaps.
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "apoio.h"
+#include "janela.h"
+
+namespace {
+
+using janela::milliseconds;
+
+// What the library itself says when it cannot open the window under the
+// configuration in `home`: asked of the library in a child process.
+std::string texto_da_biblioteca(const std::string& home) {
+    int canal[2];
+    if (pipe(canal) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        allegro_exit();
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("DISPLAY");
+        install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+        set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
+        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0)
+            (void)!write(canal[1], allegro_error, std::strlen(allegro_error));
+        _exit(0);
+    }
+    close(canal[1]);
+    std::string texto;
+    char b[256];
+    for (ssize_t n; (n = read(canal[0], b, sizeof b)) > 0;) texto.append(b, static_cast<std::size_t>(n));
+    close(canal[0]);
+    waitpid(pid, nullptr, 0);
+    return texto;
+}
+
+std::vector<std::string> linhas_do_rastreio(const std::string& erro) {
+    std::vector<std::string> linhas;
+    std::istringstream in(erro);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("rastreio: ", 0) == 0) linhas.push_back(l.substr(10));
+    return linhas;
+}
+
+class Programa : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_color_depth(24);
+        apoio::imagens_boas(pasta);
+    }
+    std::vector<std::string> env() const { return {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}; }
+    apoio::PastaDeJogo pasta;
+    janela::Pasta home;
+    janela::Servidor x{24};
+};
+
+TEST_F(Programa, EscapeHeldEndsWithStatusZero) {
+    janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    ASSERT_NE(w, 0u) << "no 800 x 600 window; stderr: " << jogo.erro();
+    janela::aperta(x.d(), "Escape");
+    const auto status = jogo.espera(milliseconds(10000));
+    janela::solta(x.d(), "Escape");
+    ASSERT_TRUE(status) << "still running with Escape held";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(jogo.saida(), "");
+}
+
+TEST_F(Programa, WithoutADisplayOneLineAndStatusMinusOne) {
+    janela::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY"});
+    const auto status = jogo.espera(milliseconds(10000));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 255) << "1000 and more is a signal";
+    EXPECT_TRUE(std::regex_match(jogo.erro(), std::regex("jogo: the game could not start: [^\n]+\n"))) << jogo.erro();
+    EXPECT_EQ(jogo.saida(), "");
+}
+
+TEST_F(Programa, WindowThatCannotOpenShowsTheLibrarysTextAndReadsNoImage) {
+    std::ofstream(home.caminho() + "/.allegrorc") << "[system]\nsystem = NONE\n";
+    const std::string esperado = texto_da_biblioteca(home.caminho());
+    ASSERT_FALSE(esperado.empty());
+    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
+    const auto status = jogo.espera(milliseconds(10000));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 255);
+    // With no system driver the library's message goes to standard output.
+    EXPECT_EQ(jogo.saida(), esperado);
+    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), std::vector<std::string>{}) << "no image is read";
+}
+
+TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
+    // Sizes tell the bitmaps apart.
+    pasta.grava("mar.bmp", apoio::mar_numerado(800, 1801));
+    pasta.grava("Objeto1b.bmp", apoio::folha_plana(makecol(255, 0, 0), 0, 0, 0, 703, 359));
+    pasta.grava("Objeto2b.bmp", apoio::folha_plana(makecol(0, 255, 0), 0, 0, 0, 704, 360));
+    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
+    ASSERT_NE(janela::janela_do_jogo(x.d(), milliseconds(10000)), 0u) << jogo.erro();
+    janela::aperta(x.d(), "Escape");
+    const auto status = jogo.espera(milliseconds(10000));
+    janela::solta(x.d(), "Escape");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    const std::vector<std::string> esperado{
+        "load_bitmap Arquivos//Imagens//mar.bmp",      "load_bitmap Arquivos//Imagens//Objeto1b.bmp",
+        "load_bitmap Arquivos//Imagens//Objeto2b.bmp", "clear_keybuf",
+        "destroy_bitmap 704x360",                      "destroy_bitmap 703x359",
+        "destroy_bitmap 800x600",                      "destroy_bitmap 800x1801",
+    };
+    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), esperado);
+}
+
+TEST_F(Programa, MissingImageIsNamedInTheMessageBox) {
+    for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
+        SCOPED_TRACE(nome);
+        apoio::imagens_boas(pasta);
+        std::remove(pasta.caminho(nome).c_str());
+        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+        const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
+        ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
+        EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + nome + ": No such file or directory.\n");
+        EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
+        const auto status = jogo.espera(milliseconds(10000));
+        ASSERT_TRUE(status) << "still running after OK";
+        EXPECT_EQ(*status, 255);
+    }
+}
+
+}  // namespace
