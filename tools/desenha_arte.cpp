@@ -138,7 +138,7 @@ bool pixel_barco(double u, double v, const Tinta& t, double luz, Cor& c) {
     const double borda = w - av;  // distance to the gunwale
     const double lado = (v >= 0 ? luz : -luz);
 
-    if (borda < 4) {
+    if (borda < 6) {
         c = escala(t.casco, 0.8 + 0.25 * lado + 0.06 * borda);
     } else {
         c = (static_cast<int>(std::lround(v + 40)) % 6 == 0) ? junta : madeira;

@@ -1,0 +1,182 @@
+// The shipped images: the sheets' layout and mask, the sea's size and period,
+// loadable at every depth the game meets, and made by the art tool alone.
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "apoio.h"
+
+namespace {
+
+const std::string arte = ARTE_DIR;
+
+std::string bytes_de(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le32(const std::string& b, std::size_t i) {
+    return static_cast<unsigned char>(b[i]) | static_cast<unsigned char>(b[i + 1]) << 8 |
+           static_cast<unsigned char>(b[i + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 3])) << 24;
+}
+
+TEST(Arte, TheToolRedrawsTheCommittedImagesByteForByte) {
+    apoio::PastaDeJogo pasta;
+    const std::string comando = std::string(DESENHA_ARTE_BIN) + " " + pasta.raiz();
+    ASSERT_EQ(std::system(comando.c_str()), 0);
+    for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
+        const std::string nova = bytes_de(pasta.raiz() + "/" + nome), guardada = bytes_de(arte + "/" + nome);
+        ASSERT_FALSE(nova.empty()) << nome;
+        EXPECT_TRUE(nova == guardada) << nome << " differs from what tools/desenha_arte draws: run it again";
+    }
+}
+
+TEST(Arte, ClassicBmpHeaderAt24Bits) {
+    for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
+        const std::string b = bytes_de(arte + "/" + nome);
+        ASSERT_GE(b.size(), 54u) << nome;
+        EXPECT_EQ(b.substr(0, 2), "BM") << nome;
+        EXPECT_EQ(le32(b, 14), 40u) << nome << ": the library reads only the 40-byte header";
+        EXPECT_EQ(static_cast<unsigned char>(b[28]), 24) << nome;
+        EXPECT_EQ(le32(b, 30), 0u) << nome << ": uncompressed";
+        EXPECT_EQ(le32(b, 2), b.size()) << nome;
+    }
+}
+
+class Imagens : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { set_color_depth(GetParam()); }
+    BITMAP* carrega(const char* nome) {
+        BITMAP* b = load_bitmap((arte + "/" + nome).c_str(), nullptr);
+        EXPECT_NE(b, nullptr) << nome;
+        if (b) {
+            EXPECT_EQ(bitmap_color_depth(b), GetParam());
+        }
+        return b;
+    }
+};
+
+// Inside which frame region (drawn size l x h, at twice that in the sheet) a
+// sheet pixel lies; nullptr outside all four.
+const apoio::Regiao* regiao_de(int x, int y) {
+    for (const apoio::Regiao* r : {&apoio::baixo, &apoio::cima, &apoio::direita, &apoio::esquerda})
+        if (x >= r->sx && x < r->sx + 2 * r->l && y >= r->sy && y < r->sy + 2 * r->h) return r;
+    return nullptr;
+}
+
+TEST_P(Imagens, SheetsHoldFourFramesOnTheMaskAndNothingElse) {
+    for (const char* nome : {"Objeto1b.bmp", "Objeto2b.bmp"}) {
+        SCOPED_TRACE(nome);
+        BITMAP* f = carrega(nome);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GE(f->w, 703);
+        EXPECT_GE(f->h, 359);
+        const int mascara = bitmap_mask_color(f);
+        for (int y = 0; y < f->h; ++y)
+            for (int x = 0; x < f->w; ++x)
+                if (!regiao_de(x, y)) ASSERT_EQ(getpixel(f, x, y), mascara) << "outside the frames at " << x << ", " << y;
+
+        for (const apoio::Regiao* r : {&apoio::baixo, &apoio::cima, &apoio::direita, &apoio::esquerda}) {
+            SCOPED_TRACE("frame at " + std::to_string(r->sx) + ", " + std::to_string(r->sy));
+            int figura = 0, x0 = 9999, x1 = -1, y0 = 9999, y1 = -1;
+            for (int j = 0; j < 2 * r->h; ++j)
+                for (int i = 0; i < 2 * r->l; ++i) {
+                    const int p = getpixel(f, r->sx + i, r->sy + j);
+                    // Halving takes the top-left pixel of each 2 x 2 block: a
+                    // block of one colour loses nothing to it.
+                    ASSERT_EQ(p, getpixel(f, r->sx + (i & ~1), r->sy + (j & ~1))) << "block at " << i << ", " << j;
+                    if (p == mascara) continue;
+                    ++figura;
+                    x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j);
+                }
+            // The figure fills its blocking rectangle closely, with the mask
+            // around it so the sea shows at its rounded ends.
+            EXPECT_LE(x0, 4);
+            EXPECT_GE(x1, 2 * r->l - 5);
+            EXPECT_LE(y0, 4);
+            EXPECT_GE(y1, 2 * r->h - 5);
+            EXPECT_GT(figura, 2 * r->l * 2 * r->h * 70 / 100);
+            EXPECT_LT(figura, 2 * r->l * 2 * r->h * 95 / 100);
+        }
+        destroy_bitmap(f);
+    }
+}
+
+TEST_P(Imagens, NoFigurePixelTurnsIntoTheMaskAtThisDepth) {
+    // Counted against the file's own 24-bit pixels: a colour near the mask
+    // would fold into it at 16 or 15 bits and punch a hole in the figure.
+    for (const char* nome : {"Objeto1b.bmp", "Objeto2b.bmp"}) {
+        BITMAP* f = carrega(nome);
+        ASSERT_NE(f, nullptr);
+        set_color_depth(24);
+        BITMAP* original = load_bitmap((arte + "/" + nome).c_str(), nullptr);
+        set_color_depth(GetParam());
+        int diferentes = 0;
+        for (int y = 0; y < f->h; ++y)
+            for (int x = 0; x < f->w; ++x)
+                diferentes += (getpixel(f, x, y) == bitmap_mask_color(f)) !=
+                              (getpixel(original, x, y) == bitmap_mask_color(original));
+        EXPECT_EQ(diferentes, 0) << nome;
+        destroy_bitmap(original);
+        destroy_bitmap(f);
+    }
+}
+
+TEST_P(Imagens, SeaCoversTheWindowWithNoMaskAndRepeatsEvery585Rows) {
+    BITMAP* m = carrega("mar.bmp");
+    ASSERT_NE(m, nullptr);
+    EXPECT_GE(m->w, 800);
+    EXPECT_GE(m->h, 1800);
+    for (int y = 0; y < m->h; ++y)
+        for (int x = 0; x < m->w; ++x) ASSERT_NE(getpixel(m, x, y), bitmap_mask_color(m)) << x << ", " << y;
+    for (int r = 615; r <= 1214; ++r)
+        for (int x = 0; x < 800; ++x) ASSERT_EQ(getpixel(m, x, r), getpixel(m, x, r + 585)) << "row " << r << ", column " << x;
+    // It is not flat: the band the window shows has some variety in it.
+    int distintos = 0;
+    for (int x = 0; x < 800; x += 20) distintos += getpixel(m, x, 1000) != getpixel(m, x + 10, 1000);
+    EXPECT_GT(distintos, 20);
+    destroy_bitmap(m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profundidades, Imagens, ::testing::Values(32, 16, 15),
+                         [](const auto& i) { return std::to_string(i.param) + "bpp"; });
+
+// The two boats differ clearly in colour, and each stands out on the sea.
+TEST(Arte, TwoDistinctBoatsThatStandOutOnTheSea) {
+    set_color_depth(32);
+    auto media = [](BITMAP* b, int x0, int y0, int w, int h) {
+        double r = 0, g = 0, bl = 0;
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const int p = getpixel(b, x, y);
+                if (p == bitmap_mask_color(b)) continue;
+                r += getr(p), g += getg(p), bl += getb(p), ++n;
+            }
+        return std::array<double, 3>{r / n, g / n, bl / n};
+    };
+    auto distancia = [](std::array<double, 3> a, std::array<double, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    BITMAP* mar = load_bitmap((arte + "/mar.bmp").c_str(), nullptr);
+    const auto cor_mar = media(mar, 0, 615, 800, 1185);
+    std::array<double, 3> borda[2];
+    int k = 0;
+    for (const char* nome : {"Objeto1b.bmp", "Objeto2b.bmp"}) {
+        BITMAP* f = load_bitmap((arte + "/" + nome).c_str(), nullptr);
+        // The hull's edge: a band along the down frame's left side.
+        borda[k] = media(f, 11, 100, 8, 200);
+        EXPECT_GT(distancia(borda[k], cor_mar), 150) << nome << " against the sea";
+        EXPECT_GT(distancia(media(f, 11, 5, 130, 354), cor_mar), 150) << nome << " against the sea";
+        destroy_bitmap(f);
+        ++k;
+    }
+    EXPECT_GT(distancia(borda[0], borda[1]), 150) << "the two players' hulls";
+    destroy_bitmap(mar);
+}
+
+}  // namespace
