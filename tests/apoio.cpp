@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -40,6 +42,26 @@ BITMAP* mar_numerado(int largura, int altura) {
     BITMAP* b = create_bitmap(largura, altura);
     for (int r = 0; r < altura; ++r) hline(b, 0, r, largura - 1, cor_da_linha(r));
     return b;
+}
+
+std::string bytes_bmp(int largura, int altura) {
+    BITMAP* b = create_bitmap_ex(24, largura, altura);
+    clear_to_color(b, makecol24(0, 0, 255));
+    char nome[] = "/tmp/jogo-bmp-XXXXXX";
+    close(mkstemp(nome));
+    save_bmp(nome, b, nullptr);
+    destroy_bitmap(b);
+    std::ifstream f(nome, std::ios::binary);
+    std::string s{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::remove(nome);
+    return s;
+}
+
+std::string bytes_bmp_v5(int largura, int altura) {
+    std::string s = bytes_bmp(largura, altura);
+    s.replace(14, 4, std::string("\x7c\0\0\0", 4));
+    s.insert(54, std::string(124 - 40, '\0'));
+    return s;
 }
 
 void solta_teclas() {

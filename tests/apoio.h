@@ -29,6 +29,12 @@ int linha_do_mar(int cor);  // -1 when the colour is no sea row
 
 void solta_teclas();
 
+// The bytes of a 24-bit BMP of that size in one flat colour, as save_bmp
+// writes it (the classic 40-byte header).
+std::string bytes_bmp(int largura, int altura);
+// The same pixels behind the newer 124-byte header that the library rejects.
+std::string bytes_bmp_v5(int largura, int altura);
+
 // Makes a fresh working directory with Arquivos/Imagens/ in it, enters it, and
 // goes back and removes it when done.
 class PastaDeJogo {

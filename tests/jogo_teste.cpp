@@ -168,26 +168,11 @@ void carrega_ou_morre(const char* nome, int largura, int altura) {
     std::exit(0);
 }
 
-std::string bmp_de(int largura, int altura) {
-    BITMAP* b = create_bitmap_ex(24, largura, altura);
-    clear_to_color(b, makecol24(0, 0, 255));
-    char nome[] = "/tmp/jogo-bmp-XXXXXX";
-    close(mkstemp(nome));
-    save_bmp(nome, b, nullptr);
-    destroy_bitmap(b);
-    std::ifstream f(nome, std::ios::binary);
-    std::string s{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    std::remove(nome);
-    return s;
-}
-
 TEST(CarregaImagem, NamesTheFileAndTheFault) {
     set_color_depth(32);
     apoio::PastaDeJogo pasta;
-    const std::string boa = bmp_de(703, 359);
-    std::string v5 = boa;  // same pixels behind a newer 124-byte header
-    v5.replace(14, 4, std::string("\x7c\0\0\0", 4));
-    v5.insert(54, std::string(124 - 40, '\0'));
+    const std::string boa = apoio::bytes_bmp(703, 359);
+    const std::string v5 = apoio::bytes_bmp_v5(703, 359);
     const struct {
         const char* nome;
         std::function<void()> prepara;
@@ -203,9 +188,9 @@ TEST(CarregaImagem, NamesTheFileAndTheFault) {
          "the file is cut short \\(758261 bytes of 758262\\)"},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,
          "it is a directory, not an image file"},
-        {"one column short", [&] { pasta.grava_bytes("x.bmp", bmp_de(702, 359)); }, 703, 359,
+        {"one column short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(702, 359)); }, 703, 359,
          "the image is 702 x 359 pixels, it must be at least 703 x 359"},
-        {"one row short", [&] { pasta.grava_bytes("x.bmp", bmp_de(703, 358)); }, 703, 359,
+        {"one row short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(703, 358)); }, 703, 359,
          "the image is 703 x 358 pixels, it must be at least 703 x 359"},
     };
     for (const auto& c : casos) {
