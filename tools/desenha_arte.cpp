@@ -1,6 +1,9 @@
-// Draws the game's three images: the sea and the two boats' sprite sheets.
+// Draws the game's pictures: the sea, the two boats' sprite sheets, and the
+// program's icons from the same boat.
 //
-//   desenha_arte DIR   writes DIR/mar.bmp, DIR/Objeto1b.bmp, DIR/Objeto2b.bmp
+//   desenha_arte imagens DIR   DIR/mar.bmp, DIR/Objeto1b.bmp, DIR/Objeto2b.bmp
+//   desenha_arte icones DIR    DIR/jogo-N.png for N = 16, 32, 48, 64, 128
+//   desenha_arte ico FILE      FILE: the Windows icon, 32 x 32 at 256 colours
 //
 // Everything is computed from fixed numbers, so the same build writes the same
 // bytes every time; the committed images are checked against this program.
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <allegro.h>
 
@@ -195,6 +199,161 @@ BITMAP* desenha_folha(const Tinta& tinta) {
     return folha;
 }
 
+// -------------------------------------------------------------- the icons ---
+
+// An icon: player 1's boat heading up and to the right, on a rounded tile of
+// sea, with transparent corners. Each pixel averages 4 x 4 samples.
+struct Rgba {
+    int r, g, b, a;
+};
+
+std::vector<Rgba> desenha_icone(int n) {
+    const Tinta vermelho{{196, 44, 40}, {236, 232, 222}};
+    const Cor mar_escuro{10, 52, 100}, mar_claro{36, 120, 170};
+    std::vector<Rgba> px(static_cast<std::size_t>(n) * n);
+    const double raio = n * 0.18, c = (n - 1) / 2.0;
+    const double escala = comprimento * 0.78 / n;  // boat units per icon pixel, along the diagonal
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double fx = x + (sx + 0.5) / 4, fy = y + (sy + 0.5) / 4;
+                    // The rounded tile.
+                    const double dx = std::max(std::abs(fx - n / 2.0) - (n / 2.0 - raio), 0.0);
+                    const double dy = std::max(std::abs(fy - n / 2.0) - (n / 2.0 - raio), 0.0);
+                    if (dx * dx + dy * dy > raio * raio) continue;
+                    Cor cor = mistura(mar_claro, mar_escuro, (fx + fy) / (2.0 * n));
+                    // The boat, its axis along the tile's rising diagonal.
+                    const double px_ = (fx - 0.5 - c) * escala, py_ = (fy - 0.5 - c) * escala;
+                    const double u = (px_ - py_) * -0.70710678 + comprimento / 2.0;
+                    const double v = (px_ + py_) * 0.70710678;
+                    Cor barco{};
+                    if (pixel_barco(u, v, vermelho, -0.7, barco)) cor = barco;
+                    r += cor.r, g += cor.g, b += cor.b, a += 1;
+                }
+            if (a > 0) px[static_cast<std::size_t>(y) * n + x] = {canal(r / a), canal(g / a), canal(b / a), canal(a / 16 * 255)};
+        }
+    return px;
+}
+
+std::uint32_t crc32(const std::string& dados) {
+    std::uint32_t crc = 0xffffffffU;
+    for (unsigned char ch : dados) {
+        crc ^= ch;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
+    }
+    return ~crc;
+}
+
+void poe32(std::string& s, std::uint32_t v) {
+    for (int k = 3; k >= 0; --k) s += static_cast<char>(v >> (8 * k) & 0xff);
+}
+
+void poe_le(std::string& s, std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) s += static_cast<char>(v >> (8 * k) & 0xff);
+}
+
+// A PNG with its pixels in stored (uncompressed) deflate blocks: icons are
+// small, and this needs no library.
+std::string png(const std::vector<Rgba>& px, int n) {
+    std::string cru;
+    for (int y = 0; y < n; ++y) {
+        cru += '\0';
+        for (int x = 0; x < n; ++x) {
+            const Rgba& p = px[static_cast<std::size_t>(y) * n + x];
+            cru += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b), static_cast<char>(p.a)};
+        }
+    }
+    std::string z = "\x78\x01";
+    for (std::size_t i = 0; i < cru.size(); i += 65535) {
+        const std::size_t tam = std::min<std::size_t>(65535, cru.size() - i);
+        z += static_cast<char>(i + tam == cru.size() ? 1 : 0);
+        poe_le(z, static_cast<std::uint32_t>(tam), 2);
+        poe_le(z, static_cast<std::uint32_t>(~tam & 0xffff), 2);
+        z += cru.substr(i, tam);
+    }
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char ch : cru) a = (a + ch) % 65521, b = (b + a) % 65521;
+    poe32(z, b << 16 | a);
+
+    auto pedaco = [](std::string& s, const char* tipo, const std::string& dados) {
+        poe32(s, static_cast<std::uint32_t>(dados.size()));
+        const std::string corpo = tipo + dados;
+        s += corpo;
+        poe32(s, crc32(corpo));
+    };
+    std::string ihdr;
+    poe32(ihdr, static_cast<std::uint32_t>(n));
+    poe32(ihdr, static_cast<std::uint32_t>(n));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    std::string s = "\x89PNG\r\n\x1a\n";
+    pedaco(s, "IHDR", ihdr);
+    pedaco(s, "IDAT", z);
+    pedaco(s, "IEND", "");
+    return s;
+}
+
+// The Windows icon file: one 32 x 32 image at 8 bits per pixel, its colours
+// taken to a fixed 6 x 7 x 6 cube; transparency in the AND mask.
+std::string ico() {
+    constexpr int n = 32;
+    const std::vector<Rgba> px = desenha_icone(n);
+    auto nivel = [](int v, int niveis) { return (v * (niveis - 1) + 127) / 255; };
+    std::string paleta;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 7; ++g)
+            for (int b = 0; b < 6; ++b)
+                poe_le(paleta, static_cast<std::uint32_t>((b * 255 / 5) | (g * 255 / 6) << 8 | (r * 255 / 5) << 16), 4);
+    paleta.resize(256 * 4, '\0');
+    std::string indices, mascara;
+    for (int y = n - 1; y >= 0; --y) {  // bottom-up
+        std::uint32_t bits = 0;
+        for (int x = 0; x < n; ++x) {
+            const Rgba& p = px[static_cast<std::size_t>(y) * n + x];
+            const bool opaco = p.a >= 128;
+            indices += static_cast<char>(opaco ? nivel(p.r, 6) * 42 + nivel(p.g, 7) * 6 + nivel(p.b, 6) : 0);
+            if (!opaco) bits |= 0x80000000U >> x;
+        }
+        poe32(mascara, bits);
+    }
+    std::string dib;
+    poe_le(dib, 40, 4);
+    poe_le(dib, n, 4);
+    poe_le(dib, 2 * n, 4);  // image and mask
+    poe_le(dib, 1, 2);
+    poe_le(dib, 8, 2);
+    poe_le(dib, 0, 4);
+    poe_le(dib, static_cast<std::uint32_t>(indices.size() + mascara.size()), 4);
+    poe_le(dib, 0, 4);
+    poe_le(dib, 0, 4);
+    poe_le(dib, 256, 4);
+    poe_le(dib, 0, 4);
+    dib += paleta + indices + mascara;
+
+    std::string s;
+    poe_le(s, 0, 2);
+    poe_le(s, 1, 2);  // an icon
+    poe_le(s, 1, 2);  // one image
+    s += static_cast<char>(n);
+    s += static_cast<char>(n);
+    s += '\0';  // 256 colours
+    s += '\0';
+    poe_le(s, 1, 2);
+    poe_le(s, 8, 2);
+    poe_le(s, static_cast<std::uint32_t>(dib.size()), 4);
+    poe_le(s, 6 + 16, 4);
+    return s + dib;
+}
+
+bool grava_bytes(const std::string& caminho, const std::string& bytes) {
+    std::FILE* f = std::fopen(caminho.c_str(), "wb");
+    const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) std::fclose(f);
+    if (!ok) std::fprintf(stderr, "desenha_arte: cannot write %s\n", caminho.c_str());
+    return ok;
+}
+
 bool grava(const std::string& pasta, const char* nome, BITMAP* bmp) {
     const std::string caminho = pasta + "/" + nome;
     const bool ok = save_bmp(caminho.c_str(), bmp, nullptr) == 0;
@@ -206,18 +365,26 @@ bool grava(const std::string& pasta, const char* nome, BITMAP* bmp) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: desenha_arte DIR\n");
+    const std::string modo = argc == 3 ? argv[1] : "";
+    if (modo != "imagens" && modo != "icones" && modo != "ico") {
+        std::fprintf(stderr, "usage: desenha_arte imagens DIR | icones DIR | ico FILE\n");
         return 2;
+    }
+    const std::string destino = argv[2];
+    if (modo == "ico") return grava_bytes(destino, ico()) ? 0 : 1;
+    if (modo == "icones") {
+        bool ok = true;
+        for (int n : {16, 32, 48, 64, 128})
+            ok = grava_bytes(destino + "/jogo-" + std::to_string(n) + ".png", png(desenha_icone(n), n)) && ok;
+        return ok ? 0 : 1;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     set_color_depth(24);
-    const std::string pasta = argv[1];
     const Tinta vermelho{{196, 44, 40}, {236, 232, 222}};
     const Tinta amarelo{{236, 190, 28}, {40, 96, 60}};
-    bool ok = grava(pasta, "mar.bmp", desenha_mar());
-    ok = grava(pasta, "Objeto1b.bmp", desenha_folha(vermelho)) && ok;
-    ok = grava(pasta, "Objeto2b.bmp", desenha_folha(amarelo)) && ok;
+    bool ok = grava(destino, "mar.bmp", desenha_mar());
+    ok = grava(destino, "Objeto1b.bmp", desenha_folha(vermelho)) && ok;
+    ok = grava(destino, "Objeto2b.bmp", desenha_folha(amarelo)) && ok;
     return ok ? 0 : 1;
 }
 END_OF_MAIN()
