@@ -24,6 +24,8 @@ foreach(n 16 32 48 64 128)
     DESTINATION share/icons/hicolor/${n}x${n}/apps RENAME jogo.png)
 endforeach()
 
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/jogo)
+
 # Manual pages ship compressed.
 find_program(GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/jogo.6.gz

@@ -13,6 +13,8 @@
 namespace {
 
 const std::string arte = ARTE_DIR;
+const std::string icones = ICONES_DIR;
+const std::string ico = ICO_ARQUIVO;
 
 std::string bytes_de(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
@@ -24,14 +26,43 @@ std::uint32_t le32(const std::string& b, std::size_t i) {
            static_cast<unsigned char>(b[i + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 3])) << 24;
 }
 
-TEST(Arte, TheToolRedrawsTheCommittedImagesByteForByte) {
+TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
     apoio::PastaDeJogo pasta;
-    const std::string comando = std::string(DESENHA_ARTE_BIN) + " " + pasta.raiz();
-    ASSERT_EQ(std::system(comando.c_str()), 0);
-    for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
-        const std::string nova = bytes_de(pasta.raiz() + "/" + nome), guardada = bytes_de(arte + "/" + nome);
-        ASSERT_FALSE(nova.empty()) << nome;
-        EXPECT_TRUE(nova == guardada) << nome << " differs from what tools/desenha_arte draws: run it again";
+    const std::string ferramenta = DESENHA_ARTE_BIN;
+    ASSERT_EQ(std::system((ferramenta + " imagens " + pasta.raiz()).c_str()), 0);
+    ASSERT_EQ(std::system((ferramenta + " icones " + pasta.raiz()).c_str()), 0);
+    ASSERT_EQ(std::system((ferramenta + " ico " + pasta.raiz() + "/jogo.ico").c_str()), 0);
+    const std::pair<std::string, std::string> arquivos[] = {
+        {"mar.bmp", arte + "/mar.bmp"},
+        {"Objeto1b.bmp", arte + "/Objeto1b.bmp"},
+        {"Objeto2b.bmp", arte + "/Objeto2b.bmp"},
+        {"jogo-16.png", icones + "/jogo-16.png"},
+        {"jogo-32.png", icones + "/jogo-32.png"},
+        {"jogo-48.png", icones + "/jogo-48.png"},
+        {"jogo-64.png", icones + "/jogo-64.png"},
+        {"jogo-128.png", icones + "/jogo-128.png"},
+        {"jogo.ico", ico},
+    };
+    for (const auto& [novo, guardado] : arquivos) {
+        const std::string a = bytes_de(pasta.raiz() + "/" + novo), b = bytes_de(guardado);
+        ASSERT_FALSE(a.empty()) << novo;
+        EXPECT_TRUE(a == b) << guardado << " differs from what tools/desenha_arte draws: run it again";
+    }
+}
+
+TEST(Arte, IconsArePngsOfTheSizeTheirNameSays) {
+    for (int n : {16, 32, 48, 64, 128}) {
+        const std::string b = bytes_de(icones + "/jogo-" + std::to_string(n) + ".png");
+        ASSERT_GT(b.size(), 33u) << n;
+        EXPECT_EQ(b.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(b.substr(12, 4), "IHDR");
+        auto be32 = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << 24 |
+                   static_cast<unsigned char>(b[i + 1]) << 16 | static_cast<unsigned char>(b[i + 2]) << 8 |
+                   static_cast<unsigned char>(b[i + 3]);
+        };
+        EXPECT_EQ(be32(16), static_cast<std::uint32_t>(n));
+        EXPECT_EQ(be32(20), static_cast<std::uint32_t>(n));
     }
 }
 

@@ -226,9 +226,11 @@ void aperta(Display* d, const char* t) { tecla(d, t, true); }
 void solta(Display* d, const char* t) { tecla(d, t, false); }
 
 void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds quanto) {
+    // Let go in the reverse order, so that no key is ever held alone that
+    // was not held alone at the start.
     for (const char* t : teclas) aperta(d, t);
     std::this_thread::sleep_for(quanto);
-    for (const char* t : teclas) solta(d, t);
+    for (auto t = std::rbegin(teclas); t != std::rend(teclas); ++t) solta(d, *t);
     XSync(d, False);
 }
 

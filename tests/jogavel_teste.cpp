@@ -37,28 +37,29 @@ INSTANTIATE_TEST_SUITE_P(Profundidades, Partida, ::testing::Values(24, 16, 15),
 using Jogada = Partida;
 
 TEST_P(Jogada, EachKeyMovesOnlyItsOwnFigureOneWayAtATime) {
-    // Up and right together: up wins while there is room above.
-    Cena c = toca({"Up", "Right"});
-    EXPECT_EQ(c.jogador[0].quadro, cima) << texto(0, c.jogador[0]);
-    EXPECT_EQ(c.jogador[0].x0, 250) << texto(0, c.jogador[0]);
-    EXPECT_LT(c.jogador[0].y0, 250) << texto(0, c.jogador[0]);
+    // Down and right held together: down acts until the bottom bars it, then
+    // right turns the figure wide (y + 56); down acts again, turning it tall
+    // (x + 56) and past the border, and from there only right acts, until the
+    // right border: wide at (623, 536).
+    Cena c = segura_ate_parar({"Down", "Right"});
+    EXPECT_TRUE(em(c, 0, direita, 623, 536, 177, 65));
     EXPECT_TRUE(em(c, 1, baixo, 450, 250, 65, 177)) << "player 2 moved on player 1's keys";
 
-    // W alone: only player 2 goes, up, and keeps its column.
+    // W alone: only player 2 goes, up, keeping its column; then A turns it
+    // wide, 56 pixels down, and takes it to the left border.
     const Figura p1 = c.jogador[0];
-    c = toca({"w"});
-    EXPECT_TRUE(c.jogador[0] == p1) << texto(0, c.jogador[0]);
-    EXPECT_EQ(c.jogador[1].quadro, cima) << texto(1, c.jogador[1]);
-    EXPECT_EQ(c.jogador[1].x0, 450) << texto(1, c.jogador[1]);
-    EXPECT_LT(c.jogador[1].y0, 250) << texto(1, c.jogador[1]);
+    c = segura_ate_parar({"w"});
+    EXPECT_TRUE(em(c, 1, cima, 450, 0, 65, 177));
+    c = segura_ate_parar({"a"});
+    EXPECT_TRUE(em(c, 1, esquerda, 0, 56, 177, 65));
+    EXPECT_TRUE(c.jogador[0] == p1) << texto(0, c.jogador[0]) << ": player 1 moved on player 2's keys";
 
-    // A turns player 2 wide: 56 pixels down, one step (or more) left.
+    // A short press of one key: one direction only.
     const Figura p2 = c.jogador[1];
-    c = toca({"a"});
-    EXPECT_EQ(c.jogador[1].quadro, esquerda) << texto(1, c.jogador[1]);
-    EXPECT_EQ(c.jogador[1].y0, p2.y0 + 56) << texto(1, c.jogador[1]);
-    EXPECT_LT(c.jogador[1].x0, 450) << texto(1, c.jogador[1]);
-    EXPECT_EQ(c.jogador[1].altura(), 65);
+    c = toca({"s"});
+    EXPECT_EQ(c.jogador[1].quadro, baixo) << texto(1, c.jogador[1]);
+    EXPECT_EQ(c.jogador[1].x0, p2.x0 + 56) << texto(1, c.jogador[1]);
+    EXPECT_GT(c.jogador[1].y0, p2.y0) << texto(1, c.jogador[1]);
     EXPECT_TRUE(c.jogador[0] == p1) << texto(0, c.jogador[0]);
 }
 

@@ -165,7 +165,7 @@ protected:
             if (agora.jogador[0] == antes.jogador[0] && agora.jogador[1] == antes.jogador[1]) break;
             antes = agora;
         }
-        for (const char* t : teclas) janela::solta(x->d(), t);
+        for (auto t = std::rbegin(teclas); t != std::rend(teclas); ++t) janela::solta(x->d(), *t);
         std::this_thread::sleep_for(100ms);
         return parada();
     }

@@ -1,0 +1,226 @@
+// The game as installed: a staged `cmake --install`, started from anywhere
+// through its launcher; the .deb's contents and dependencies; the desktop
+// entry, the manual page and the Windows icon resource.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "janela.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Saida {
+    int status = -1;
+    std::string texto;  // standard output and error together
+};
+
+Saida roda(const std::string& comando) {
+    Saida s;
+    std::FILE* p = popen((comando + " 2>&1").c_str(), "r");
+    if (!p) return s;
+    char b[4096];
+    for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) s.texto.append(b, n);
+    const int w = pclose(p);
+    s.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    return s;
+}
+
+std::string aspas(const std::string& s) { return "'" + s + "'"; }
+
+// One staged install for the whole suite.
+class Instalado : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        palco = new janela::Pasta;
+        const Saida s = roda("DESTDIR=" + aspas(palco->caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
+                             aspas(BUILD_DIR) + " --prefix /usr");
+        ASSERT_EQ(s.status, 0) << s.texto;
+    }
+    static void TearDownTestSuite() {
+        delete palco;
+        palco = nullptr;
+    }
+    static std::string em(const std::string& p) { return palco->caminho() + "/usr/" + p; }
+    static janela::Pasta* palco;
+};
+janela::Pasta* Instalado::palco = nullptr;
+
+TEST_F(Instalado, LaysTheGameOutAsTheGamesPolicyDoes) {
+    for (const char* p : {"games/jogo", "lib/games/jogo/jogo", "share/games/jogo/Arquivos/Imagens/mar.bmp",
+                          "share/games/jogo/Arquivos/Imagens/Objeto1b.bmp",
+                          "share/games/jogo/Arquivos/Imagens/Objeto2b.bmp", "share/applications/jogo.desktop",
+                          "share/icons/hicolor/32x32/apps/jogo.png", "share/man/man6/jogo.6.gz"})
+        EXPECT_TRUE(fs::is_regular_file(em(p))) << p;
+    EXPECT_TRUE((fs::status(em("games/jogo")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
+    janela::Servidor x;
+    janela::Pasta home;
+    janela::Processo jogo(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
+    ASSERT_NE(janela::janela_do_jogo(x.d(), 10s), 0u) << "no window; stderr: " << jogo.erro();
+    janela::aperta(x.d(), "Escape");
+    const auto status = jogo.espera(10s);
+    janela::solta(x.d(), "Escape");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+
+    // The game's own failure comes through the launcher unchanged.
+    janela::Processo sem_tela(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY"});
+    ASSERT_TRUE(sem_tela.espera(10s));
+    EXPECT_EQ(*sem_tela.espera(0ms), 255);
+    EXPECT_NE(sem_tela.erro().find("the game could not start"), std::string::npos) << sem_tela.erro();
+}
+
+TEST_F(Instalado, WithoutItsDataTheLauncherSaysSo) {
+    // A copy of the install without the data folder.
+    janela::Pasta outro;
+    fs::copy(palco->caminho(), outro.caminho(), fs::copy_options::recursive);
+    fs::remove_all(outro.caminho() + "/usr/share/games/jogo");
+    janela::Pasta home;
+    janela::Processo jogo(outro.caminho() + "/usr/games/jogo", "/", {"HOME=" + home.caminho(), "DISPLAY"});
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 255);
+    EXPECT_EQ(jogo.erro(), "jogo: the game's images are not installed (no folder " + outro.caminho() +
+                               "/usr/share/games/jogo/Arquivos/Imagens)\n");
+}
+
+TEST(Pacote, DebHoldsTheInstallAndDependsOnTheRuntimeLibrary) {
+    janela::Pasta saida;
+    const Saida s = roda(aspas(CPACK_BIN) + " -G DEB --config " + aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") +
+                         " -B " + aspas(saida.caminho()));
+    ASSERT_EQ(s.status, 0) << s.texto;
+    std::string deb;
+    for (const auto& e : fs::directory_iterator(saida.caminho()))
+        if (e.path().extension() == ".deb") deb = e.path();
+    ASSERT_FALSE(deb.empty()) << s.texto;
+
+    const Saida arquivos = roda("dpkg-deb -c " + aspas(deb));
+    ASSERT_EQ(arquivos.status, 0);
+    for (const char* p : {" ./usr/games/jogo\n", " ./usr/lib/games/jogo/jogo\n",
+                          " ./usr/share/games/jogo/Arquivos/Imagens/mar.bmp\n",
+                          " ./usr/share/games/jogo/Arquivos/Imagens/Objeto1b.bmp\n",
+                          " ./usr/share/games/jogo/Arquivos/Imagens/Objeto2b.bmp\n",
+                          " ./usr/share/applications/jogo.desktop\n", " ./usr/share/man/man6/jogo.6.gz\n",
+                          " ./usr/share/icons/hicolor/48x48/apps/jogo.png\n", " ./usr/share/doc/jogo/copyright\n"})
+        EXPECT_NE(arquivos.texto.find(p), std::string::npos) << p << " missing from\n" << arquivos.texto;
+
+    const Saida depende = roda("dpkg-deb -f " + aspas(deb) + " Depends");
+    EXPECT_NE(depende.texto.find("liballegro4.4"), std::string::npos) << depende.texto;
+    EXPECT_EQ(depende.texto.find("-dev"), std::string::npos) << depende.texto;
+    const Saida campos = roda("dpkg-deb -f " + aspas(deb) + " Package Section Maintainer Description");
+    EXPECT_NE(campos.texto.find("Package: jogo\n"), std::string::npos) << campos.texto;
+    EXPECT_NE(campos.texto.find("Section: games\n"), std::string::npos) << campos.texto;
+    EXPECT_NE(campos.texto.find("Maintainer: "), std::string::npos) << campos.texto;
+}
+
+TEST(Pacote, DesktopEntryValidates) {
+    const Saida s = roda("desktop-file-validate " + aspas(std::string(PACOTE_DIR) + "/jogo.desktop"));
+    EXPECT_EQ(s.status, 0) << s.texto;
+    EXPECT_EQ(s.texto, "");
+    std::ifstream f(std::string(PACOTE_DIR) + "/jogo.desktop");
+    const std::string t{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    EXPECT_NE(t.find("\nCategories=Game;"), std::string::npos);
+    EXPECT_NE(t.find("\nIcon=jogo\n"), std::string::npos);
+}
+
+TEST(Pacote, ManualPageFormatsWithoutWarnings) {
+    const Saida s = roda("groff -man -Tutf8 -ww -P-cbou " + aspas(std::string(PACOTE_DIR) + "/jogo.6"));
+    EXPECT_EQ(s.status, 0) << s.texto;
+    for (const char* parte : {"NAME", "SYNOPSIS", "CONTROLS", "FILES", "EXIT STATUS", "Escape"})
+        EXPECT_NE(s.texto.find(parte), std::string::npos) << parte;
+    EXPECT_EQ(s.texto.find("warning"), std::string::npos) << s.texto;
+}
+
+// ------------------------------------------------- the Windows resource ---
+
+std::uint32_t le(const std::string& b, std::size_t i, int bytes) {
+    std::uint32_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[i + k]);
+    return v;
+}
+
+struct Recurso {
+    std::uint32_t tipo = 0;  // numeric type, or 0 when named
+    std::string nome;        // the name, or "#N" for a numeric one
+    std::string dados;
+};
+
+// A compiled .res file: a run of entries, each a header (sizes, type, name,
+// flags) and its data, both padded to four bytes.
+std::vector<Recurso> le_res(const std::string& b) {
+    std::vector<Recurso> rs;
+    std::size_t i = 0;
+    while (i + 8 <= b.size()) {
+        const std::uint32_t tam_dados = le(b, i, 4), tam_cabecalho = le(b, i + 4, 4);
+        std::size_t j = i + 8;
+        auto ident = [&](std::uint32_t& numero, std::string& texto) {
+            if (le(b, j, 2) == 0xffff) {
+                numero = le(b, j + 2, 2);
+                texto = "#" + std::to_string(numero);
+                j += 4;
+            } else {
+                for (; le(b, j, 2) != 0; j += 2) texto += static_cast<char>(le(b, j, 2));
+                j += 2;
+            }
+        };
+        Recurso r;
+        std::uint32_t numero_nome = 0;
+        std::string tipo;
+        ident(r.tipo, tipo);
+        ident(numero_nome, r.nome);
+        r.dados = b.substr(i + tam_cabecalho, tam_dados);
+        if (tam_dados > 0) rs.push_back(r);
+        i += tam_cabecalho + ((tam_dados + 3) & ~3u);
+    }
+    return rs;
+}
+
+TEST(IconeWindows, OneGroupNamedAWithOne32x32ImageOf256Colours) {
+    janela::Pasta saida;
+    const std::string res = saida.caminho() + "/jogo.res";
+    const Saida s = roda("x86_64-w64-mingw32-windres --preprocessor=cpp -O res -i " + aspas(std::string(SRC_DIR) + "/jogo.rc") + " -o " +
+                         aspas(res));
+    ASSERT_EQ(s.status, 0) << s.texto;
+    std::ifstream f(res, std::ios::binary);
+    const std::vector<Recurso> rs = le_res({std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()});
+
+    constexpr std::uint32_t rt_icon = 3, rt_group_icon = 14;
+    std::vector<const Recurso*> grupos, icones;
+    for (const Recurso& r : rs) (r.tipo == rt_group_icon ? grupos : r.tipo == rt_icon ? icones : grupos).push_back(&r);
+    ASSERT_EQ(grupos.size(), 1u) << "one icon group and nothing else";
+    ASSERT_EQ(icones.size(), 1u);
+    EXPECT_EQ(grupos[0]->tipo, rt_group_icon);
+    EXPECT_EQ(grupos[0]->nome, "A");
+
+    // The group: reserved, type 1, count, then one 14-byte entry per image.
+    const std::string& g = grupos[0]->dados;
+    ASSERT_EQ(g.size(), 6u + 14u);
+    EXPECT_EQ(le(g, 2, 2), 1u);
+    EXPECT_EQ(le(g, 4, 2), 1u) << "one image";
+    EXPECT_EQ(le(g, 6, 1), 32u) << "width";
+    EXPECT_EQ(le(g, 7, 1), 32u) << "height";
+    EXPECT_EQ(le(g, 8, 1), 0u) << "0 stands for 256 colours";
+    EXPECT_EQ(le(g, 12, 2), 8u) << "bits per pixel";
+    EXPECT_EQ(le(g, 18, 2), std::stoul(icones[0]->nome.substr(1))) << "points at the icon image";
+
+    // The image itself: a 32 x 32 DIB at 8 bits with a full palette.
+    const std::string& d = icones[0]->dados;
+    ASSERT_GE(d.size(), 40u);
+    EXPECT_EQ(le(d, 0, 4), 40u);
+    EXPECT_EQ(le(d, 4, 4), 32u);
+    EXPECT_EQ(le(d, 8, 4), 64u) << "image and mask";
+    EXPECT_EQ(le(d, 14, 2), 8u);
+    EXPECT_EQ(d.size(), 40u + 256 * 4 + 32 * 32 + 32 * 4);
+}
+
+}  // namespace
