@@ -26,13 +26,16 @@ endforeach()
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/jogo)
 
-# Manual pages ship compressed.
+# The manual page and the changelog ship compressed.
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/jogo.6.gz
-  COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/jogo.6 > ${PROJECT_BINARY_DIR}/jogo.6.gz
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/jogo.6 VERBATIM)
-add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/jogo.6.gz)
+foreach(arquivo jogo.6 changelog)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${arquivo}.gz
+    COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/${arquivo} > ${PROJECT_BINARY_DIR}/${arquivo}.gz
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${arquivo} VERBATIM)
+endforeach()
+add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/jogo.6.gz ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/jogo.6.gz DESTINATION share/man/man6)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo)
 
 # A .deb that depends on the runtime libraries, found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

@@ -111,7 +111,8 @@ TEST(Pacote, DebHoldsTheInstallAndDependsOnTheRuntimeLibrary) {
                           " ./usr/share/games/jogo/Arquivos/Imagens/Objeto1b.bmp\n",
                           " ./usr/share/games/jogo/Arquivos/Imagens/Objeto2b.bmp\n",
                           " ./usr/share/applications/jogo.desktop\n", " ./usr/share/man/man6/jogo.6.gz\n",
-                          " ./usr/share/icons/hicolor/48x48/apps/jogo.png\n", " ./usr/share/doc/jogo/copyright\n"})
+                          " ./usr/share/icons/hicolor/48x48/apps/jogo.png\n", " ./usr/share/doc/jogo/copyright\n",
+                          " ./usr/share/doc/jogo/changelog.gz\n"})
         EXPECT_NE(arquivos.texto.find(p), std::string::npos) << p << " missing from\n" << arquivos.texto;
 
     const Saida depende = roda("dpkg-deb -f " + aspas(deb) + " Depends");
