@@ -6,7 +6,7 @@ namespace {
 constexpr int largura_folha = 703;
 constexpr int altura_folha = 359;
 
-void prepara(Personagem& p, Jogo& jogo, const char* folha, std::int16_t x) {
+void prepara(Personagem& p, const Jogo& jogo, const char* folha, std::int16_t x) {
     p.setimg(GerenciadorGrafico::carregaimagem(folha, largura_folha, altura_folha));
     p.setbuffer(jogo.getbuffer());
     p.seth(177);

@@ -154,7 +154,7 @@ bool pixel_barco(double u, double v, const Tinta& t, double luz, Cor& c) {
     if (u >= 74 && u < 128 && av < 18) {  // the cabin
         const bool janela = u < 82 && av < 15;
         c = janela ? vidro : escala(t.cabine, 0.95 + 0.12 * lado - 0.004 * av);
-        if (u >= 74 && u < 76) c = escala(t.cabine, 0.7);
+        if (u < 76) c = escala(t.cabine, 0.7);
         if (av > 16) c = escala(t.cabine, 0.7);
     }
     if (u >= 136 && u < 150 && av < 20 && av > 14) c = branco;  // a stripe near the stern
@@ -212,7 +212,7 @@ std::vector<Rgba> desenha_icone(int n) {
     const Cor mar_escuro{10, 52, 100}, mar_claro{36, 120, 170};
     std::vector<Rgba> px(static_cast<std::size_t>(n) * n);
     const double raio = n * 0.18, c = (n - 1) / 2.0;
-    const double escala = comprimento * 0.78 / n;  // boat units per icon pixel, along the diagonal
+    const double passo = comprimento * 0.78 / n;  // boat units per icon pixel
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             double r = 0, g = 0, b = 0, a = 0;
@@ -225,7 +225,7 @@ std::vector<Rgba> desenha_icone(int n) {
                     if (dx * dx + dy * dy > raio * raio) continue;
                     Cor cor = mistura(mar_claro, mar_escuro, (fx + fy) / (2.0 * n));
                     // The boat, its axis along the tile's rising diagonal.
-                    const double px_ = (fx - 0.5 - c) * escala, py_ = (fy - 0.5 - c) * escala;
+                    const double px_ = (fx - 0.5 - c) * passo, py_ = (fy - 0.5 - c) * passo;
                     const double u = (px_ - py_) * -0.70710678 + comprimento / 2.0;
                     const double v = (px_ + py_) * 0.70710678;
                     Cor barco{};
