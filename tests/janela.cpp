@@ -196,6 +196,21 @@ Window janela_do_jogo(Display* d, milliseconds prazo) {
     return 0;
 }
 
+namespace {
+
+// Channels of a pixel as 0..255, by the visual's masks.
+Cor cor_de(unsigned long p, const Visual* v) {
+    auto canal = [p](unsigned long mascara) {
+        int desvio = 0;
+        while (!((mascara >> desvio) & 1)) ++desvio;
+        const unsigned long maximo = mascara >> desvio;
+        return static_cast<int>(((p & mascara) >> desvio) * 255 / maximo);
+    };
+    return {canal(v->red_mask), canal(v->green_mask), canal(v->blue_mask)};
+}
+
+}  // namespace
+
 Imagem captura(Display* d, Window w) {
     XWindowAttributes a;
     XGetWindowAttributes(d, w, &a);
@@ -205,21 +220,21 @@ Imagem captura(Display* d, Window w) {
     img.largura = a.width;
     img.altura = a.height;
     img.px.resize(static_cast<std::size_t>(a.width) * a.height);
-    const Visual* v = a.visual;
-    auto canal = [](unsigned long p, unsigned long mascara) {
-        int desvio = 0;
-        while (!((mascara >> desvio) & 1)) ++desvio;
-        const unsigned long maximo = mascara >> desvio;
-        return static_cast<int>(((p & mascara) >> desvio) * 255 / maximo);
-    };
     for (int y = 0; y < a.height; ++y)
-        for (int i = 0; i < a.width; ++i) {
-            const unsigned long p = XGetPixel(x, i, y);
-            img.px[static_cast<std::size_t>(y) * a.width + i] = {canal(p, v->red_mask), canal(p, v->green_mask),
-                                                                 canal(p, v->blue_mask)};
-        }
+        for (int i = 0; i < a.width; ++i)
+            img.px[static_cast<std::size_t>(y) * a.width + i] = cor_de(XGetPixel(x, i, y), a.visual);
     XDestroyImage(x);
     return img;
+}
+
+Cor captura(Display* d, Window w, int x, int y) {
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    XImage* i = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!i) return {};
+    const Cor c = cor_de(XGetPixel(i, 0, 0), a.visual);
+    XDestroyImage(i);
+    return c;
 }
 
 void aperta(Display* d, const char* t) { tecla(d, t, true); }

@@ -73,6 +73,7 @@ private:
 // The game's 800 x 600 window, once it shows; 0 if none shows in time.
 Window janela_do_jogo(Display* d, milliseconds prazo);
 Imagem captura(Display* d, Window w);
+Cor captura(Display* d, Window w, int x, int y);  // one pixel
 
 void aperta(Display* d, const char* tecla);  // e.g. "Escape", "Up", "w"
 void solta(Display* d, const char* tecla);

@@ -1,5 +1,6 @@
-// Long play: both players at it for minutes, player 1 drifting along the top
-// border until its x wraps past 32767 and then steered back into view.
+// Long play: both players at it for tens of thousands of frames, player 1
+// drifting along the top border until its x wraps past 32767 and then steered
+// back into view. Frames are counted off the sea's known rhythm.
 // Memory must stay flat; the sanitizer build must find nothing.
 #include <regex>
 
@@ -16,43 +17,72 @@ long memoria_kb(pid_t pid) {
     return -1;
 }
 
+// Frames counted off the screen: the sea steps 469 times in every 1,000
+// frames, and a sample every few tens of milliseconds sees each step (a pass
+// is 585 steps).
+class Quadros {
+public:
+    void olha(const janela::Cor& c) {
+        const int r = linha(c) - meio;
+        if (antes >= 0 && r >= 0) passos += ((antes - r) % 585 + 585) % 585;
+        antes = r;
+    }
+    long quadros() const { return passos * 1000 / 469; }
+    static constexpr int x = 400, meio = 300;  // clear of both figures here
+
+private:
+    int antes = -1;
+    long passos = 0;
+};
+
 using Longa = Partida;
 
 TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
-    // Player 2 to the bottom left, where it can go on cycling clear of the top.
+    // Player 2 to the bottom left, where it goes on cycling clear of the top.
     segura_ate_parar({"s"});
     segura_ate_parar({"a"});
     std::this_thread::sleep_for(2s);
     const long antes = memoria_kb(jogo->pid());
 
-    // Up and left on the top border walk player 1 right without end; once x
-    // has wrapped, left is barred and only right moves it, back in from the
-    // far left. Until then right does nothing off the right edge. So: turns of
-    // up+left and of right until it shows again at the left border.
-    bool saiu = false, voltou = false;
+    // Holds the keys until `pronto` or `limite` frames, player 2 busy meanwhile.
     const char* ciclo[] = {"d", "s", "a"};
     int k = 0;
-    const auto fim = std::chrono::steady_clock::now() + 10min;
-    while (!voltou && std::chrono::steady_clock::now() < fim) {
-        for (int fase = 0; fase < 2 && !voltou; ++fase) {
-            if (fase == 0) {
-                janela::aperta(x->d(), "Up");
-                janela::aperta(x->d(), "Left");
-            } else {
-                janela::aperta(x->d(), "Right");
+    auto joga = [&](std::initializer_list<const char*> teclas, long limite, const std::function<bool()>& pronto) {
+        Quadros q;
+        for (const char* t : teclas) janela::aperta(x->d(), t);
+        auto troca = std::chrono::steady_clock::now();
+        janela::aperta(x->d(), ciclo[0]);
+        bool feito = false;
+        while (!feito && q.quadros() < limite && jogo->vivo()) {
+            std::this_thread::sleep_for(20ms);
+            q.olha(janela::captura(x->d(), w, Quadros::x, Quadros::meio));
+            if (std::chrono::steady_clock::now() - troca > 300ms) {
+                janela::solta(x->d(), ciclo[k % 3]);
+                janela::aperta(x->d(), ciclo[++k % 3]);
+                troca = std::chrono::steady_clock::now();
+                feito = pronto();
             }
-            for (int i = 0; i < 10 && !voltou; ++i) {
-                janela::segura(x->d(), {ciclo[k++ % 3]}, 300ms);
-                const Cena c = olha();
-                ASSERT_TRUE(jogo->vivo()) << "the game died; stderr: " << jogo->erro();
-                if (c.jogador[0].quadro == nenhum) saiu = true;
-                else if (saiu && c.jogador[0].x0 == 0) voltou = true;
-            }
-            for (const char* t : {"Up", "Left", "Right"}) janela::solta(x->d(), t);
         }
-    }
-    ASSERT_TRUE(saiu) << "player 1 never left the window on the right";
-    ASSERT_TRUE(voltou) << "player 1 never came back from the left: did x not wrap?";
+        janela::solta(x->d(), ciclo[k % 3]);
+        for (const char* t : teclas) janela::solta(x->d(), t);
+        return q.quadros();
+    };
+
+    // Up and left on the top border walk player 1 right without end, 55
+    // pixels every 57 frames: past 32767 within about 34,000 frames.
+    const long deriva = joga({"Up", "Left"}, 38000, [] { return false; });
+    ASSERT_TRUE(jogo->vivo()) << "the game died; stderr: " << jogo->erro();
+    ASSERT_GE(deriva, 38000);
+    EXPECT_EQ(olha().jogador[0].quadro, nenhum) << texto(0, le(ultima).jogador[0]) << ": it should be far away";
+
+    // Wrapped, its x is near -32768: left is barred and right brings it back
+    // in from the left border within about 32,600 frames. Off to the right,
+    // unwrapped, nothing would: right is barred there.
+    bool voltou = false;
+    const long volta = joga({"Right"}, 40000, [&] { return voltou = olha().jogador[0].quadro != nenhum; });
+    ASSERT_TRUE(jogo->vivo()) << "the game died; stderr: " << jogo->erro();
+    ASSERT_TRUE(voltou) << "player 1 did not come back from the left in " << volta
+                        << " frames of the right key: did x not wrap?";
     const Cena c = segura_ate_parar({"Right"});
     // Turned wide on the top border (y 56) and stopped at the right border.
     EXPECT_TRUE(em(c, 0, direita, 623, 56, 177, 65));
