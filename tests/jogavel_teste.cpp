@@ -64,7 +64,7 @@ TEST_P(Jogada, EachKeyMovesOnlyItsOwnFigureOneWayAtATime) {
 }
 
 TEST_P(Jogada, BordersStopTheFiguresAndTurnsSwingPastThem) {
-    // Player 2 to the top right corner and back down: y 0, then x + l = 800.
+    // Player 2 to the top border (y 0), then the right one (x + l = 800).
     Cena c = segura_ate_parar({"w"});
     EXPECT_TRUE(em(c, 1, cima, 450, 0, 65, 177));
     c = segura_ate_parar({"d"});
