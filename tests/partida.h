@@ -153,16 +153,19 @@ protected:
         return false;
     }
 
-    // Holds the keys until the figures stop changing on screen (two looks
-    // 300 ms apart agree), then lets go; returns what the window shows.
+    // Holds the keys until the figures stop changing on screen (three looks
+    // 300 ms apart agree, so that a game starved of the processor for a
+    // moment is not taken for one at rest), then lets go; returns what the
+    // window shows.
     Cena segura_ate_parar(std::initializer_list<const char*> teclas, milliseconds prazo = 60s) {
         for (const char* t : teclas) janela::aperta(x->d(), t);
         const auto fim = std::chrono::steady_clock::now() + prazo;
         Cena antes = olha();
-        while (std::chrono::steady_clock::now() < fim) {
+        for (int iguais = 0; iguais < 2 && std::chrono::steady_clock::now() < fim;) {
             std::this_thread::sleep_for(300ms);
             const Cena agora = olha();
-            if (agora.jogador[0] == antes.jogador[0] && agora.jogador[1] == antes.jogador[1]) break;
+            const bool igual = agora.jogador[0] == antes.jogador[0] && agora.jogador[1] == antes.jogador[1];
+            iguais = igual ? iguais + 1 : 0;
             antes = agora;
         }
         for (auto t = std::rbegin(teclas); t != std::rend(teclas); ++t) janela::solta(x->d(), *t);
