@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +27,16 @@ namespace {
 
 using relogio = std::chrono::steady_clock;
 
+// What can be read of a file; empty or short when it goes away meanwhile, as
+// the files of a process under /proc do when the process ends.
 std::string le_arquivo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::string s;
+    std::FILE* f = std::fopen(caminho.c_str(), "rb");
+    if (!f) return s;
+    char b[4096];
+    for (std::size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) s.append(b, n);
+    std::fclose(f);
+    return s;
 }
 
 std::string pasta_temporaria(const char* prefixo) {
@@ -252,7 +260,9 @@ void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds 
 std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo) {
     const auto fim = relogio::now() + prazo;
     do {
-        for (const auto& p : std::filesystem::directory_iterator("/proc")) {
+        std::error_code erro;
+        for (std::filesystem::directory_iterator i("/proc", erro), fim_dir; !erro && i != fim_dir; i.increment(erro)) {
+            const auto& p = *i;
             const std::string nome = p.path().filename();
             if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
             const std::string estado = le_arquivo(p.path() / "stat");
