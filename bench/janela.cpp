@@ -63,8 +63,8 @@ struct Medida {
     long pico_kb = 0;
 };
 
-// One run of a program: start-up to its first frame, then its frame rate
-// while `joga` keeps the keys busy.
+// One run of a program: start-up to its first frame, then its frame rate,
+// with both players' keys kept busy when `mexe`.
 Medida mede(janela::Servidor& x, const std::string& programa, bool mexe) {
     Contador c;
     const auto t0 = relogio::now();

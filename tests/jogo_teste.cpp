@@ -2,7 +2,6 @@
 // count their frames and hold Escape after N of them let Tela1 run exactly N.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <unistd.h>

@@ -130,6 +130,10 @@ struct Tinta {
     Cor casco, cabine;
 };
 
+// The two players' boats; the icons show player 1's.
+const Tinta vermelho{{196, 44, 40}, {236, 232, 222}};
+const Tinta amarelo{{236, 190, 28}, {40, 96, 60}};
+
 // Colour of the boat at (u, v), or nothing (the mask) outside the hull.
 // `luz` is how much the starboard side faces the light.
 bool pixel_barco(double u, double v, const Tinta& t, double luz, Cor& c) {
@@ -208,7 +212,6 @@ struct Rgba {
 };
 
 std::vector<Rgba> desenha_icone(int n) {
-    const Tinta vermelho{{196, 44, 40}, {236, 232, 222}};
     const Cor mar_escuro{10, 52, 100}, mar_claro{36, 120, 170};
     std::vector<Rgba> px(static_cast<std::size_t>(n) * n);
     const double raio = n * 0.18, c = (n - 1) / 2.0;
@@ -380,8 +383,6 @@ int main(int argc, char* argv[]) {
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     set_color_depth(24);
-    const Tinta vermelho{{196, 44, 40}, {236, 232, 222}};
-    const Tinta amarelo{{236, 190, 28}, {40, 96, 60}};
     bool ok = grava(destino, "mar.bmp", desenha_mar());
     ok = grava(destino, "Objeto1b.bmp", desenha_folha(vermelho)) && ok;
     ok = grava(destino, "Objeto2b.bmp", desenha_folha(amarelo)) && ok;
