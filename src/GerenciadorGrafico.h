@@ -19,7 +19,7 @@ public:
     // Shows the text in the library's message box and exits with status -1.
     [[noreturn]] static void falha(const std::string& texto);
     // Loads a BMP in the current colour depth, or ends the game with a message
-    // naming the file and the fault: missing, unreadable, not a BMP the library
-    // reads, cut short, or smaller than largura x altura.
+    // naming the file and the fault: missing, not a regular file, a header or
+    // pixel data the library would misread, or smaller than largura x altura.
     static BITMAP* carregaimagem(const char* caminho, int largura, int altura);
 };

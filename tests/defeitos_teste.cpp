@@ -1,11 +1,15 @@
 // Broken images, met by the real program in a real window: each one named in
 // the library's message box, which the test reads and closes, then status -1.
 #include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "bmp_feito.h"
 #include "janela.h"
 
 namespace {
@@ -22,16 +26,50 @@ struct Defeito {
 
 std::string corta_metade(const std::string& b) { return b.substr(0, b.size() / 2); }
 
+int cor(int x, int y) { return (x + y) % 8; }
+std::string rle_fora() {
+    apoio::Bmp b = apoio::bmp_de(apoio::Tipo::rle8, 8, 4, 2, cor);
+    b.dados = apoio::corrida(200, 1) + apoio::fim_de_imagem;
+    return b.bytes();
+}
+std::string enorme() {
+    apoio::Bmp b = apoio::bmp_de(apoio::Tipo::rgb, 24, 4, 2, cor);
+    b.largura = b.altura = 65536;
+    return b.bytes();
+}
+std::string dados_longe() {
+    apoio::Bmp b = apoio::bmp_de(apoio::Tipo::rgb, 24, 4, 2, cor);
+    b.inicio = 0x7FFFFFFF;
+    return b.bytes();
+}
+
+// The most memory the process has held, in KiB.
+long pico_de_memoria(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(f, l);)
+        if (l.rfind("VmHWM:", 0) == 0) return std::stol(l.substr(6));
+    return -1;
+}
+
 const Defeito defeitos[] = {
     {"Empty", [](auto& p, auto& a) { p.grava_bytes(a, ""); }, "the file is empty."},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
      "it is not a BMP image the game can read."},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
-     "it is not a BMP image the game can read."},
+     "its header is 124 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers; "
+     "save it as an uncompressed 24-bit BMP."},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
      "the file is cut short (2160027 bytes of 4320054)."},
     {"Directory", [](auto& p, auto& a) { std::filesystem::create_directory(p.caminho(a)); },
      "it is a directory, not an image file."},
+    // Each of these once crashed, froze or ate gigabytes in the library.
+    {"Fifo", [](auto& p, auto& a) { mkfifo(p.caminho(a).c_str(), 0600); }, "it is a named pipe, not an image file."},
+    {"RleRunPastTheRow", [](auto& p, auto& a) { p.grava_bytes(a, rle_fora()); },
+     "its compressed pixel data reaches outside the image; save it as an uncompressed 24-bit BMP."},
+    {"Huge", [](auto& p, auto& a) { p.grava_bytes(a, enorme()); },
+     "it is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads."},
+    {"DataPastTheEnd", [](auto& p, auto& a) { p.grava_bytes(a, dados_longe()); },
+     "its header puts the pixels at byte 2147483647, past the end of the 78-byte file."},
     {"SheetOneColumnShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(702, 359)); },
      "the image is 702 x 359 pixels, it must be at least 703 x 359.", true},
     {"SheetOneRowShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(703, 358)); },
@@ -56,6 +94,7 @@ TEST_P(ImagemRuim, IsNamedInTheMessageBoxAndEndsWithMinusOne) {
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
     EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + arquivo + ": " + d.motivo + "\n");
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
+    EXPECT_LT(pico_de_memoria(jogo.pid()), 200 * 1024) << "KiB, refusing must not cost memory";
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status) << "still running after OK";

@@ -176,13 +176,15 @@ TEST(CarregaImagem, NamesTheFileAndTheFault) {
         const char* nome;
         std::function<void()> prepara;
         int largura, altura;
-        const char* motivo;
+        std::string motivo;
     } casos[] = {
-        {"missing", [] {}, 0, 0, "No such file or directory"},
+        {"missing", [] {}, 0, 0, "No such file or directory \\(looked for in the working directory " + pasta.raiz() + "\\)"},
         {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0, "the file is empty"},
         {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, 0, 0,
          "it is not a BMP image the game can read"},
-        {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0, "it is not a BMP image the game can read"},
+        {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0,
+         "its header is 124 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers; "
+         "save it as an uncompressed 24-bit BMP"},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
          "the file is cut short \\(758261 bytes of 758262\\)"},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,
@@ -196,7 +198,7 @@ TEST(CarregaImagem, NamesTheFileAndTheFault) {
         SCOPED_TRACE(c.nome);
         std::filesystem::remove_all(pasta.caminho("x.bmp"));
         c.prepara();
-        const std::string esperado = "Cannot load Arquivos//Imagens//x.bmp: " + std::string(c.motivo) + "\\.";
+        const std::string esperado = "Cannot load Arquivos//Imagens//x.bmp: " + c.motivo + "\\.";
         EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.largura, c.altura),
                     ::testing::ExitedWithCode(255), "^" + esperado + "$");
     }

@@ -1,0 +1,315 @@
+#include "imagem_bmp.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bmp {
+
+namespace {
+
+constexpr const char* conselho = "; save it as an uncompressed 24-bit BMP";
+
+constexpr std::uint32_t sem_compressao = 0, rle8 = 1, rle4 = 2, campos_de_bits = 3;
+constexpr std::uint32_t cabecalho_arquivo = 14;
+constexpr std::uint32_t cabecalho_windows = 40, cabecalho_os2 = 12;
+constexpr std::uint32_t bytes_das_mascaras = 12;
+// The most a palette takes (256 entries of 4 bytes); the library skips any
+// gap between header and pixels one byte at a time, so none may be longer.
+constexpr std::uint64_t maior_intervalo = 1024;
+
+std::string n(std::uint64_t v) { return std::to_string(v); }
+
+std::string curto(std::uint64_t tem, std::uint64_t precisa) {
+    return "the file is cut short (" + n(tem) + " bytes of " + n(precisa) + ")";
+}
+
+// Reads the file in blocks, so a long stream costs no memory.
+class Leitor {
+public:
+    Leitor(int fd, std::uint64_t tamanho) : tamanho(tamanho), fd(fd) {}
+    // False past the end of the file.
+    bool byte(std::uint64_t pos, unsigned& v) {
+        if (pos >= tamanho) return false;
+        if (pos < inicio || pos >= inicio + bloco.size()) {
+            bloco.resize(static_cast<std::size_t>(std::min<std::uint64_t>(tamanho_do_bloco, tamanho - pos)));
+            std::size_t lidos = 0;
+            while (lidos < bloco.size()) {
+                const ssize_t r = pread(fd, bloco.data() + lidos, bloco.size() - lidos,
+                                        static_cast<off_t>(pos + lidos));
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) break;
+                lidos += static_cast<std::size_t>(r);
+            }
+            bloco.resize(lidos);
+            inicio = pos;
+            if (lidos == 0) return false;
+        }
+        v = bloco[static_cast<std::size_t>(pos - inicio)];
+        return true;
+    }
+    bool le16(std::uint64_t pos, std::uint32_t& v) {
+        unsigned a = 0, b = 0;
+        if (!byte(pos, a) || !byte(pos + 1, b)) return false;
+        v = a | b << 8;
+        return true;
+    }
+    bool le32(std::uint64_t pos, std::uint32_t& v) {
+        std::uint32_t a = 0, b = 0;
+        if (!le16(pos, a) || !le16(pos + 2, b)) return false;
+        v = a | b << 16;
+        return true;
+    }
+    std::uint64_t tamanho;
+
+private:
+    static constexpr std::uint64_t tamanho_do_bloco = 1 << 16;
+    int fd;
+    std::vector<unsigned char> bloco;
+    std::uint64_t inicio = 0;
+};
+
+struct Cabecalho {
+    std::uint32_t dados = 0;  // bfOffBits
+    std::uint32_t tamanho = 0;
+    std::int64_t largura = 0, altura = 0;
+    std::uint32_t planos = 0, bits = 0, compressao = sem_compressao;
+};
+
+// How many palette entries the library reads from `bytes` bytes.
+std::uint32_t entradas_lidas(std::int64_t bytes, bool windows) {
+    std::uint32_t j = 0;
+    for (std::int64_t i = 0; i + 3 <= bytes && j < 256; ++j) {
+        i += 3;
+        if (windows && i < bytes) ++i;
+    }
+    return j;
+}
+
+std::string cor_fora(unsigned indice, std::uint32_t entradas) {
+    return "its pixels use colour " + n(indice) + " of a palette of " + n(entradas) + conselho;
+}
+
+// Walks an RLE stream as the library decodes it, without decoding it: every
+// run must stay in its row and in the image, every byte must be in the file,
+// every colour in the palette, and the stream must end with its mark.
+std::string percorre_rle(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::uint32_t entradas) {
+    const bool quatro = c.compressao == rle4;
+    const std::int64_t w = c.largura;
+    // No encoding of an image needs more than two bytes a pixel and an
+    // end-of-row mark for each row; a longer stream is only there to stall.
+    const std::uint64_t fim_maximo = pos + 2 * static_cast<std::uint64_t>(w * c.altura) +
+                                     4 * static_cast<std::uint64_t>(c.altura) + 4;
+    const std::string fora = "its compressed pixel data reaches outside the image" + std::string(conselho);
+    auto le = [&](unsigned& v) {
+        const bool ok = f.byte(pos, v);
+        ++pos;
+        return ok;
+    };
+    // Colour of pixel i of a packed byte v: RLE4 holds two, high nibble first.
+    auto indice = [&](unsigned v, unsigned i) { return quatro ? (i % 2 ? v & 15 : v >> 4) : v; };
+    auto corta = [&] { return curto(f.tamanho, pos); };
+
+    std::int64_t linha = c.altura - 1;
+    for (;;) {
+        std::int64_t x = 0;
+        for (bool fim_de_linha = false; !fim_de_linha;) {
+            if (pos > fim_maximo) return "its compressed pixel data is longer than the image can need" + std::string(conselho);
+            unsigned conta = 0, valor = 0;
+            if (!le(conta) || !le(valor)) return corta();
+            if (conta > 0) {
+                if (x + conta > w) return fora;
+                for (unsigned i = 0; i < std::min(conta, 2u); ++i)
+                    if (indice(valor, i) >= entradas) return cor_fora(indice(valor, i), entradas);
+                x += conta;
+            } else if (valor == 0) {
+                fim_de_linha = true;
+            } else if (valor == 1) {
+                return {};
+            } else if (valor == 2) {
+                unsigned dx = 0, dy = 0;
+                if (!le(dx) || !le(dy)) return corta();
+                x += dx;
+                linha -= dy;
+                if (x > w || linha < 0) return fora;
+            } else {
+                if (x + valor > w) return fora;
+                // Pixels come packed, padded to a 16-bit word.
+                const unsigned por_byte = quatro ? 2 : 1;
+                const unsigned bytes = quatro ? (valor + 3) / 4 * 2 : valor + valor % 2;
+                for (unsigned b = 0; b < bytes; ++b) {
+                    unsigned v = 0;
+                    if (!le(v)) return corta();
+                    for (unsigned i = 0; i < por_byte && b * por_byte + i < valor; ++i)
+                        if (indice(v, i) >= entradas) return cor_fora(indice(v, i), entradas);
+                }
+                x += valor;
+            }
+        }
+        if (--linha < 0) break;
+    }
+    // The library stops after the last row; a sound stream still says so.
+    unsigned a = 0, b = 0;
+    if (!le(a) || !le(b)) return corta();
+    if (a != 0 || b != 1) return "its compressed pixel data does not end where the image does" + std::string(conselho);
+    return {};
+}
+
+// Uncompressed palette images: every pixel must name a colour the file has.
+std::string percorre_indices(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::uint32_t entradas,
+                             std::uint64_t passo) {
+    if (entradas >= (1u << c.bits)) return {};
+    const unsigned mascara = (1u << c.bits) - 1;
+    for (std::int64_t y = 0; y < c.altura; ++y, pos += passo)
+        for (std::int64_t x = 0; x < c.largura; ++x) {
+            const std::uint64_t bit = static_cast<std::uint64_t>(x) * c.bits;
+            unsigned v = 0;
+            f.byte(pos + bit / 8, v);
+            const unsigned indice = v >> (8 - c.bits - bit % 8) & mascara;
+            if (indice >= entradas) return cor_fora(indice, entradas);
+        }
+    return {};
+}
+
+std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
+    std::uint32_t magia = 0;
+    if (!f.le16(0, magia) || magia != 0x4D42) return "it is not a BMP image the game can read";
+    if (!f.le32(10, c.dados) || !f.le32(14, c.tamanho)) return curto(f.tamanho, cabecalho_arquivo + 4);
+    const bool windows = c.tamanho == cabecalho_windows;
+    if (!windows && c.tamanho != cabecalho_os2)
+        return "its header is " + n(c.tamanho) +
+               " bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" + conselho;
+    const std::uint64_t fim = cabecalho_arquivo + c.tamanho;
+    if (f.tamanho < fim) return curto(f.tamanho, fim);
+    std::uint32_t a = 0, b = 0;
+    if (windows) {
+        f.le32(18, a);
+        f.le32(22, b);
+        c.largura = static_cast<std::int32_t>(a);
+        c.altura = static_cast<std::int32_t>(b);
+        f.le16(26, c.planos);
+        f.le16(28, c.bits);
+        f.le32(30, c.compressao);
+    } else {
+        f.le16(18, a);
+        f.le16(20, b);
+        c.largura = a;
+        c.altura = b;
+        f.le16(22, c.planos);
+        f.le16(24, c.bits);
+    }
+    if (c.planos != 1) return "its header says it has " + n(c.planos) + " colour planes, where a BMP has 1";
+    switch (c.bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default:
+        return "its header says " + n(c.bits) + " bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32";
+    }
+    const bool casa = c.compressao == sem_compressao || (c.compressao == rle8 && c.bits == 8) ||
+                      (c.compressao == rle4 && c.bits == 4) ||
+                      (c.compressao == campos_de_bits && (c.bits == 16 || c.bits == 32));
+    if (c.compressao > campos_de_bits) return "it is compressed in a way the game cannot read" + std::string(conselho);
+    if (!casa) {
+        const char* nomes[] = {"", "RLE8", "RLE4", "bit-field"};
+        return "its header gives " + n(c.bits) + " bits a pixel with " + nomes[c.compressao] +
+               " compression, which do not go together" + conselho;
+    }
+    if (c.altura < 0)
+        return "it is stored top down, which the game cannot read; save it bottom up, as most "
+               "programs do unless told otherwise";
+    if (c.largura <= 0 || c.altura <= 0)
+        return "its header says it is " + std::to_string(c.largura) + " x " + std::to_string(c.altura) +
+               " pixels, and an image needs at least one of each";
+    if (c.largura > lado_maximo || c.altura > lado_maximo)
+        return "it is " + n(static_cast<std::uint64_t>(c.largura)) + " x " + n(static_cast<std::uint64_t>(c.altura)) +
+               " pixels, larger than the " + n(lado_maximo) + " x " + n(lado_maximo) + " the game loads";
+    return {};
+}
+
+std::string examina_arquivo(Leitor& f, Cabecalho& c) {
+    if (auto defeito = examina_cabecalho(f, c); !defeito.empty()) return defeito;
+    const bool windows = c.tamanho == cabecalho_windows;
+    std::uint64_t fim = cabecalho_arquivo + c.tamanho;
+    if (c.compressao == campos_de_bits) {
+        // The library reads the three masks and then the pixels, wherever
+        // the header says they start.
+        fim += bytes_das_mascaras;
+        std::uint32_t r = 0, g = 0, b = 0;
+        if (!f.le32(54, r) || !f.le32(58, g) || !f.le32(62, b)) return curto(f.tamanho, fim);
+        const bool conhecidas = c.bits == 16 ? ((r == 0x7C00 && g == 0x03E0) || (r == 0xF800 && g == 0x07E0)) && b == 0x1F
+                                             : r == 0xFF0000 && g == 0xFF00 && b == 0xFF;
+        if (!conhecidas) return "its colour masks are not ones the game reads" + std::string(conselho);
+        if (c.dados != fim)
+            return "its header puts the pixels at byte " + n(c.dados) + ", where the game reads them right after "
+                   "the colour masks, at byte " + n(fim) + conselho;
+    } else if (c.dados < fim) {
+        return "its header puts the pixels at byte " + n(c.dados) + ", inside the header, which ends at byte " + n(fim);
+    } else if (c.dados > f.tamanho) {
+        return "its header puts the pixels at byte " + n(c.dados) + ", past the end of the " + n(f.tamanho) +
+               "-byte file";
+    } else if (c.dados - fim > maior_intervalo) {
+        return "it has " + n(c.dados - fim) + " bytes between its header and its pixels, more than the " +
+               n(maior_intervalo) + " a palette takes" + conselho;
+    }
+    std::uint32_t entradas = 0;
+    if (c.bits <= 8) {
+        entradas = entradas_lidas(static_cast<std::int64_t>(c.dados) - static_cast<std::int64_t>(fim), windows);
+        if (entradas == 0)
+            return "it has " + n(c.bits) + " bits a pixel but no colour palette" + std::string(conselho);
+    }
+    if (c.compressao == rle8 || c.compressao == rle4) return percorre_rle(f, c.dados, c, entradas);
+    const std::uint64_t passo = (static_cast<std::uint64_t>(c.largura) * c.bits + 31) / 32 * 4;
+    const std::uint64_t precisa = c.dados + passo * static_cast<std::uint64_t>(c.altura);
+    if (f.tamanho < precisa) return curto(f.tamanho, precisa);
+    if (c.bits <= 8) return percorre_indices(f, c.dados, c, entradas, passo);
+    return {};
+}
+
+std::string tipo_que_nao_e_imagem(mode_t modo) {
+    if (S_ISDIR(modo)) return "it is a directory, not an image file";
+    if (S_ISFIFO(modo)) return "it is a named pipe, not an image file";
+    if (S_ISCHR(modo) || S_ISBLK(modo)) return "it is a device, not an image file";
+    if (S_ISSOCK(modo)) return "it is a socket, not an image file";
+    return "it is not a regular file";
+}
+
+}  // namespace
+
+Exame examina(const char* caminho) {
+    Exame e;
+    struct stat st {};
+    if (stat(caminho, &st) != 0) {
+        e.defeito = std::strerror(errno);
+        return e;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        e.defeito = tipo_que_nao_e_imagem(st.st_mode);
+        return e;
+    }
+    // Non-blocking, in case a FIFO took the file's place since the look.
+    const int fd = open(caminho, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        e.defeito = std::strerror(errno);
+        return e;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        e.defeito = tipo_que_nao_e_imagem(st.st_mode);
+    } else if (st.st_size == 0) {
+        e.defeito = "the file is empty";
+    } else {
+        Leitor f(fd, static_cast<std::uint64_t>(st.st_size));
+        Cabecalho c;
+        e.defeito = examina_arquivo(f, c);
+        e.largura = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(c.largura, lado_maximo)));
+        e.altura = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(c.altura, lado_maximo)));
+    }
+    close(fd);
+    return e;
+}
+
+}  // namespace bmp

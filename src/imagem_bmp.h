@@ -1,0 +1,24 @@
+#pragma once
+// The game's images are files players may replace, and the library's BMP
+// reader trusts every header field. This reads a BMP the way the library
+// will, without decoding it, and says what is wrong with it before the
+// library ever sees it.
+#include <string>
+
+namespace bmp {
+
+// The largest side the game loads: room to spare over the 800 x 1800 sea,
+// and small enough that nothing the library sizes from the header overflows.
+constexpr int lado_maximo = 4096;
+
+struct Exame {
+    std::string defeito;  // empty when the library can read the file safely
+    int largura = 0;
+    int altura = 0;
+};
+
+// Never blocks on a FIFO or a device, never reads more than it needs a little
+// at a time, and never trusts a field before checking it.
+Exame examina(const char* caminho);
+
+}  // namespace bmp
