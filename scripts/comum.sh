@@ -24,3 +24,50 @@ constroi() {
   cmake -S "$raiz" -B "$raiz/build" "$@" >/dev/null
   cmake --build "$raiz/build" -j "$(nproc)"
 }
+
+# Allegro's own source, from Debian's source package, unpacked under $1;
+# prints the source folder. Goes through a private apt set-up whose one entry
+# is the machine's own Debian entry turned into deb-src, so the machine's apt
+# is left as it is. Kept once fetched.
+fonte_allegro() {
+  destino=$1
+  pronto=$(ls -d "$destino"/allegro-4.4.*/ 2>/dev/null | head -n 1)
+  if [ -n "$pronto" ] && [ -f "$pronto/src/bmp.c" ]; then echo "${pronto%/}"; return 0; fi
+  apt_dir="$destino/apt"
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/partes" "$apt_dir/listas/partial" "$apt_dir/cache/archives/partial" "$destino/baixado"
+  # The first entry of the machine's that is not the security archive.
+  entrada=""
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    entrada=$(awk 'BEGIN { RS = ""; FS = "\n" }
+      /(^|\n)Types:[^\n]*deb/ && !/Suites:[^\n]*-security/ { print; exit }' "$f" |
+      grep -v '^#' | sed 's/^Types:.*/Types: deb-src/')
+    [ -n "$entrada" ] && { printf '%s\n' "$entrada" > "$apt_dir/partes/fonte.sources"; break; }
+  done
+  if [ -z "$entrada" ]; then
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      entrada=$(grep -E '^deb[[:space:]]' "$f" | grep -v -- '-security' | head -n 1 | sed 's/^deb/deb-src/')
+      [ -n "$entrada" ] && { printf '%s\n' "$entrada" > "$apt_dir/partes/fonte.list"; break; }
+    done
+  fi
+  [ -n "$entrada" ] || { echo "no Debian entry in /etc/apt to fetch Allegro's source from" >&2; return 1; }
+  set -- -o Dir::Etc::SourceParts="$apt_dir/partes" -o Dir::Etc::SourceList=/dev/null \
+    -o Dir::State::Lists="$apt_dir/listas" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root
+  apt-get "$@" update -qq >&2
+  # The Debian part of the package is not needed and may be gone: only the
+  # upstream tarball and its description must arrive.
+  (cd "$destino/baixado" && apt-get "$@" source --download-only allegro4.4 >&2) || true
+  dsc=$(ls "$destino"/baixado/allegro4.4_*.dsc 2>/dev/null | head -n 1)
+  tarball=$(ls "$destino"/baixado/allegro4.4_*.orig.tar.gz 2>/dev/null | head -n 1)
+  [ -n "$dsc" ] && [ -n "$tarball" ] || { echo "could not fetch Allegro's source" >&2; return 1; }
+  esperado=$(awk '/^Checksums-Sha256:/ { em = 1; next } /^[^ ]/ { em = 0 }
+    em && $3 ~ /\.orig\.tar\.gz$/ { print $1 }' "$dsc")
+  obtido=$(sha256sum "$tarball" | cut -d' ' -f1)
+  [ -n "$esperado" ] && [ "$esperado" = "$obtido" ] ||
+    { echo "Allegro's source does not match its checksum" >&2; return 1; }
+  tar -xzf "$tarball" -C "$destino"
+  pronto=$(ls -d "$destino"/allegro-4.4.*/ | head -n 1)
+  echo "${pronto%/}"
+}

@@ -126,7 +126,10 @@ TEST_F(Programa, MissingImageIsNamedInTheMessageBox) {
         janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
         const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
         ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
-        EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + nome + ": No such file or directory.\n");
+        // Started elsewhere, a player needs to know where the game looked.
+        EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + nome +
+                              ": No such file or directory (looked for in the working directory " + pasta.raiz() +
+                              ").\n");
         EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
         const auto status = jogo.espera(milliseconds(10000));
         ASSERT_TRUE(status) << "still running after OK";
