@@ -22,6 +22,7 @@
 #include "Jogador.h"
 #include "Jogador2.h"
 #include "Jogo.h"
+#include "folha.h"
 
 #include <allegro.h>
 
@@ -148,11 +149,12 @@ void piso(Cena& c, int n) {
     BITMAP* b = c.jogo.getbuffer();
     BITMAP* f1 = c.j1.getimg();
     BITMAP* f2 = c.j2.getimg();
+    constexpr folha::Quadro q = folha::quadro(folha::Direcao::baixo);
     static int y = -1200;
     for (int i = 0; i < n; ++i) {
         draw_sprite(b, c.mar, 0, y);
-        masked_stretch_blit(f1, b, 11, 5, 130, 354, 250, 250, 65, 177);
-        masked_stretch_blit(f2, b, 11, 5, 130, 354, 450, 250, 65, 177);
+        masked_stretch_blit(f1, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 250, 250, q.l, q.h);
+        masked_stretch_blit(f2, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 450, 250, q.l, q.h);
         blit(b, screen, 0, 0, 0, 0, 800, 600);
         clear_bitmap(b);
         if (++y >= -615) y = -1200;
@@ -195,6 +197,7 @@ void BM_Partes(benchmark::State& s) {
     BITMAP* b = c.jogo.getbuffer();
     BITMAP* f1 = c.j1.getimg();
     BITMAP* f2 = c.j2.getimg();
+    constexpr folha::Quadro q = folha::quadro(folha::Direcao::baixo);
     using relogio = std::chrono::steady_clock;
     double gasto[4] = {};
     int y = -1200;
@@ -203,8 +206,8 @@ void BM_Partes(benchmark::State& s) {
             const auto t0 = relogio::now();
             draw_sprite(b, c.mar, 0, y);
             const auto t1 = relogio::now();
-            masked_stretch_blit(f1, b, 11, 5, 130, 354, 250, 250, 65, 177);
-            masked_stretch_blit(f2, b, 11, 5, 130, 354, 450, 250, 65, 177);
+            masked_stretch_blit(f1, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 250, 250, q.l, q.h);
+            masked_stretch_blit(f2, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 450, 250, q.l, q.h);
             const auto t2 = relogio::now();
             blit(b, screen, 0, 0, 0, 0, 800, 600);
             const auto t3 = relogio::now();

@@ -26,12 +26,47 @@ endforeach()
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/jogo)
 
+# The releases, newest first, from the changelog: each entry's version and
+# the date of its sign-off line.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog jogo_linhas REGEX "^(jogo \\(| -- )")
+set(JOGO_LANCAMENTOS "")
+set(JOGO_DATA "")
+set(jogo_meses Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+foreach(linha IN LISTS jogo_linhas)
+  if(linha MATCHES "^jogo \\(([^)]+)\\)")
+    set(jogo_versao ${CMAKE_MATCH_1})
+  elseif(linha MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    list(FIND jogo_meses ${CMAKE_MATCH_2} jogo_mes)
+    math(EXPR jogo_mes "${jogo_mes} + 1")
+    string(LENGTH "${jogo_mes}" n)
+    if(n EQUAL 1)
+      set(jogo_mes 0${jogo_mes})
+    endif()
+    set(jogo_dia ${CMAKE_MATCH_1})
+    string(LENGTH "${jogo_dia}" n)
+    if(n EQUAL 1)
+      set(jogo_dia 0${jogo_dia})
+    endif()
+    set(jogo_iso ${CMAKE_MATCH_3}-${jogo_mes}-${jogo_dia})
+    if(NOT JOGO_DATA)
+      set(JOGO_DATA ${jogo_iso})
+    endif()
+    string(APPEND JOGO_LANCAMENTOS "    <release version=\"${jogo_versao}\" date=\"${jogo_iso}\"/>\n")
+  endif()
+endforeach()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.6.in ${PROJECT_BINARY_DIR}/jogo.6 @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.metainfo.xml.in ${PROJECT_BINARY_DIR}/jogo.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/jogo.metainfo.xml DESTINATION share/metainfo)
+
 # The manual page and the changelog ship compressed.
 find_program(GZIP gzip REQUIRED)
-foreach(arquivo jogo.6 changelog)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${arquivo}.gz
-    COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/${arquivo} > ${PROJECT_BINARY_DIR}/${arquivo}.gz
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${arquivo} VERBATIM)
+foreach(arquivo ${PROJECT_BINARY_DIR}/jogo.6 ${CMAKE_CURRENT_LIST_DIR}/changelog)
+  get_filename_component(nome ${arquivo} NAME)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${nome}.gz
+    COMMAND ${GZIP} -9 -n -c ${arquivo} > ${PROJECT_BINARY_DIR}/${nome}.gz
+    DEPENDS ${arquivo} VERBATIM)
 endforeach()
 add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/jogo.6.gz ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/jogo.6.gz DESTINATION share/man/man6)
@@ -52,5 +87,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two boats move over an endlessly scrolling sea in an 800 x 600 window,
 one steered with the arrow keys and one with W, S, D and A. Boats that
 touch block each other. Escape ends the game.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include "folha.h"
+
 namespace {
 
 constexpr int largura_tela = 800;
@@ -10,19 +12,7 @@ constexpr int altura_tela = 600;
 // Results stored back into a 16-bit field wrap around, as the game intends.
 std::int16_t corta(int v) { return static_cast<std::int16_t>(v); }
 
-enum class Direcao { cima, baixo, direita, esquerda };
-
-struct Quadro {
-    std::int16_t sx, sy, l, h;
-};
-
-// Each heading's frame in the sprite sheet and its drawn size, by Direcao.
-constexpr Quadro quadros[] = {
-    {173, 5, 65, 177},   // up
-    {11, 5, 65, 177},    // down
-    {348, 154, 177, 65}, // right
-    {349, 3, 177, 65},   // left
-};
+using folha::Direcao;
 
 }  // namespace
 
@@ -55,7 +45,7 @@ void Personagem::conduz(int cima, int baixo, int direita, int esquerda) {
     if (vertical && orientacao == 2) x = corta(x + (l / 2 - h / 2));
     if (!vertical && orientacao == 1) y = corta(y + (h / 2 - l / 2));
 
-    const Quadro& q = quadros[static_cast<int>(d)];
+    const folha::Quadro& q = folha::quadro(d);
     sx = q.sx;
     sy = q.sy;
     l = q.l;

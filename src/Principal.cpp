@@ -1,13 +1,12 @@
 #include "Principal.h"
 
+#include "folha.h"
+
 namespace {
 
-// Drawing reads the frames straight from the sheet, so it must hold them all.
-constexpr int largura_folha = 703;
-constexpr int altura_folha = 359;
-
-void prepara(Personagem& p, const Jogo& jogo, const char* folha, std::int16_t x) {
-    p.setimg(GerenciadorGrafico::carregaimagem(folha, largura_folha, altura_folha));
+void prepara(Personagem& p, const Jogo& jogo, const char* arquivo, std::int16_t x) {
+    // Drawing reads the frames straight from the sheet, so it must hold them all.
+    p.setimg(GerenciadorGrafico::carregaimagem(arquivo, folha::largura, folha::altura));
     p.setbuffer(jogo.getbuffer());
     p.seth(177);
     p.setl(65);

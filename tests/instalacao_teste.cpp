@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -112,8 +113,13 @@ TEST(Pacote, DebHoldsTheInstallAndDependsOnTheRuntimeLibrary) {
                           " ./usr/share/games/jogo/Arquivos/Imagens/Objeto2b.bmp\n",
                           " ./usr/share/applications/jogo.desktop\n", " ./usr/share/man/man6/jogo.6.gz\n",
                           " ./usr/share/icons/hicolor/48x48/apps/jogo.png\n", " ./usr/share/doc/jogo/copyright\n",
-                          " ./usr/share/doc/jogo/changelog.gz\n"})
+                          " ./usr/share/doc/jogo/changelog.gz\n", " ./usr/share/metainfo/jogo.metainfo.xml\n"})
         EXPECT_NE(arquivos.texto.find(p), std::string::npos) << p << " missing from\n" << arquivos.texto;
+
+    const Saida licenca = roda("dpkg-deb --fsys-tarfile " + aspas(deb) + " | tar -xO ./usr/share/doc/jogo/copyright");
+    EXPECT_NE(licenca.texto.find("\nFiles: *\nCopyright: 2026 the Jogo developers\nLicense: Expat\n"), std::string::npos)
+        << licenca.texto;
+    EXPECT_NE(licenca.texto.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos);
 
     const Saida depende = roda("dpkg-deb -f " + aspas(deb) + " Depends");
     EXPECT_NE(depende.texto.find("liballegro4.4"), std::string::npos) << depende.texto;
@@ -135,11 +141,51 @@ TEST(Pacote, DesktopEntryValidates) {
 }
 
 TEST(Pacote, ManualPageFormatsWithoutWarnings) {
-    const Saida s = roda("groff -man -Tutf8 -ww -P-cbou " + aspas(std::string(PACOTE_DIR) + "/jogo.6"));
+    const Saida s = roda("groff -man -Tutf8 -ww -P-cbou " + aspas(std::string(BUILD_DIR) + "/jogo.6"));
     EXPECT_EQ(s.status, 0) << s.texto;
     for (const char* parte : {"NAME", "SYNOPSIS", "CONTROLS", "FILES", "EXIT STATUS", "Escape"})
         EXPECT_NE(s.texto.find(parte), std::string::npos) << parte;
     EXPECT_EQ(s.texto.find("warning"), std::string::npos) << s.texto;
+}
+
+// The text of a file.
+std::string conteudo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Every match of the first group of `padrao` in `texto`, in order.
+std::vector<std::string> todos(const std::string& texto, const std::string& padrao) {
+    std::vector<std::string> v;
+    const std::regex r(padrao);
+    for (auto i = std::sregex_iterator(texto.begin(), texto.end(), r); i != std::sregex_iterator(); ++i)
+        v.push_back((*i)[1]);
+    return v;
+}
+
+TEST(Pacote, TheChangelogsNewestEntryIsThisVersion) {
+    const auto versoes = todos(conteudo(std::string(PACOTE_DIR) + "/changelog"), "(?:^|\n)jogo \\(([^)]*)\\)");
+    ASSERT_FALSE(versoes.empty());
+    EXPECT_EQ(versoes.front(), JOGO_VERSAO) << "pacote/changelog's newest entry against project(VERSION)";
+}
+
+TEST_F(Instalado, MetainfoValidatesAndListsEveryRelease) {
+    const std::string arquivo = em("share/metainfo/jogo.metainfo.xml");
+    const Saida s = roda("appstreamcli validate --no-net --no-color " + aspas(arquivo));
+    // The project holds no domain, so its id cannot be reverse-DNS: the one
+    // warning allowed.
+    const auto problemas = todos(s.texto, "(?:^|\n)([EW]: [^\n]*)");
+    ASSERT_EQ(problemas.size(), 1u) << s.texto;
+    EXPECT_NE(problemas[0].find("cid-desktopapp-is-not-rdns"), std::string::npos) << s.texto;
+
+    const std::string xml = conteudo(arquivo);
+    const auto lancavel = todos(xml, "<launchable type=\"desktop-id\">([^<]*)<");
+    ASSERT_EQ(lancavel.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(em("share/applications/" + lancavel[0]))) << lancavel[0];
+    EXPECT_EQ(todos(xml, "<binary>([^<]*)<"), std::vector<std::string>{"jogo"});
+    EXPECT_TRUE(fs::is_regular_file(em("games/jogo")));
+    EXPECT_EQ(todos(xml, "<release version=\"([^\"]*)\""),
+              todos(conteudo(std::string(PACOTE_DIR) + "/changelog"), "(?:^|\n)jogo \\(([^)]*)\\)"));
 }
 
 // ------------------------------------------------- the Windows resource ---
@@ -163,6 +209,8 @@ std::vector<Recurso> le_res(const std::string& b) {
     std::size_t i = 0;
     while (i + 8 <= b.size()) {
         const std::uint32_t tam_dados = le(b, i, 4), tam_cabecalho = le(b, i + 4, 4);
+        // A header can be no shorter than its two sizes, type and name.
+        if (tam_cabecalho < 16 || tam_cabecalho > b.size() - i) break;
         std::size_t j = i + 8;
         auto ident = [&](std::uint32_t& numero, std::string& texto) {
             if (le(b, j, 2) == 0xffff) {

@@ -1,12 +1,17 @@
-// Draws the game's pictures: the sea, the two boats' sprite sheets, and the
-// program's icons from the same boat.
+// Draws the game's pictures: the sea, the two boats' sprite sheets and the
+// desktop icons from the same boat; and the Windows program icon from the
+// library's own standard icon.
 //
 //   desenha_arte imagens DIR   DIR/mar.bmp, DIR/Objeto1b.bmp, DIR/Objeto2b.bmp
 //   desenha_arte icones DIR    DIR/jogo-N.png for N = 16, 32, 48, 64, 128
-//   desenha_arte ico FILE      FILE: the Windows icon, 32 x 32 at 256 colours
+//   desenha_arte ico FILE      FILE: the Windows icon, the library's own icon at
+//                              32 x 32 and 256 colours, made by icotool
 //
-// Everything is computed from fixed numbers, so the same build writes the same
-// bytes every time; the committed images are checked against this program.
+// Everything is computed from fixed numbers with the four basic operations
+// and square roots, which IEEE arithmetic rounds the same everywhere; no
+// result that decides a pixel goes through the maths library, so the same
+// source writes the same bytes on any machine. The committed pictures are
+// checked against this program.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -16,11 +21,34 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <allegro.h>
+#include <png.h>
+
+#include "folha.h"
+
+// The library's standard icon, the XPM its X11 port puts on every window.
+extern "C" void* allegro_icon;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+
+// The sine by its series, on the argument brought into [-pi, pi]: only the
+// basic operations, so every machine gets the same bits.
+double seno(double x) {
+    x -= 2 * pi * static_cast<double>(static_cast<long long>(x / (2 * pi) + (x < 0 ? -0.5 : 0.5)));
+    double termo = x, soma = x;
+    for (int n = 1; n < 12; ++n) {
+        termo *= -x * x / ((2 * n) * (2 * n + 1));
+        soma += termo;
+    }
+    return soma;
+}
+
+double distancia(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 struct Cor {
     double r, g, b;
@@ -67,7 +95,7 @@ double suave(double t) { return t * t * (3 - 2 * t); }
 double ruido(double x, double y, int celula, int semente) {
     const int linhas = periodo / celula;
     const double cx = x / celula, cy = y / celula;
-    const int i = static_cast<int>(std::floor(cx)), j = static_cast<int>(std::floor(cy));
+    const int i = static_cast<int>(std::floor(cx)), j = static_cast<int>(std::floor(cy));  // exact
     const double fx = suave(cx - i), fy = suave(cy - j);
     auto no = [&](int a, int b) { return acaso(a, ((b % linhas) + linhas) % linhas, semente); };
     const double topo = no(i, j) + (no(i + 1, j) - no(i, j)) * fx;
@@ -79,7 +107,7 @@ double ruido(double x, double y, int celula, int semente) {
 // cycles down one period.
 double onda(double x, double y, int ciclos, double inclinacao, double dobra, int semente) {
     const double curva = dobra * (ruido(x, y, 65, semente) - 0.5);
-    return std::sin(2 * pi * (ciclos * y / periodo + x * inclinacao / periodo) + curva);
+    return seno(2 * pi * (ciclos * y / periodo + x * inclinacao / periodo) + curva);
 }
 
 Cor pixel_mar(int x, int yy) {
@@ -121,7 +149,10 @@ constexpr int boca = 32;  // half the beam
 
 double meia_largura(double u) {
     if (u < 1) return -1;
-    if (u < 70) return boca - 0.5 - (boca - 0.5) * std::pow(1 - u / 70, 1.8);  // the bow
+    if (u < 70) {  // the bow: a curve close to t to the power 1.8
+        const double t = 1 - u / 70;
+        return boca - 0.5 - (boca - 0.5) * t * t * (1.2 - 0.2 * t);
+    }
     if (u <= 175) return boca - 0.5 - std::max(0.0, u - 168) * 0.4;             // the transom
     return -1;
 }
@@ -152,8 +183,8 @@ bool pixel_barco(double u, double v, const Tinta& t, double luz, Cor& c) {
         c = (static_cast<int>(std::lround(v + 40)) % 6 == 0) ? junta : madeira;
         c = escala(c, 0.92 + 0.1 * lado);
         if (u > 162 && u < 174 && av < 6) c = metal;               // outboard motor
-        if (std::hypot(u - 38, v) < 5) c = escala(branco, 0.85);    // bow hatch
-        if (std::hypot(u - 38, v) < 3.5) c = junta;
+        if (distancia(u - 38, v) < 5) c = escala(branco, 0.85);    // bow hatch
+        if (distancia(u - 38, v) < 3.5) c = junta;
     }
     if (u >= 74 && u < 128 && av < 18) {  // the cabin
         const bool janela = u < 82 && av < 15;
@@ -165,42 +196,30 @@ bool pixel_barco(double u, double v, const Tinta& t, double luz, Cor& c) {
     return true;
 }
 
-enum class Rumo { cima, baixo, direita, esquerda };
-
-struct Regiao {
-    Rumo rumo;
-    int sx, sy, l, h;
-};
-
-// Where the game reads each heading's frame, drawn at twice the size.
-constexpr Regiao regioes[] = {
-    {Rumo::baixo, 11, 5, 65, 177},
-    {Rumo::cima, 173, 5, 65, 177},
-    {Rumo::esquerda, 349, 3, 177, 65},
-    {Rumo::direita, 348, 154, 177, 65},
-};
+using folha::Direcao;
 
 BITMAP* desenha_folha(const Tinta& tinta) {
-    BITMAP* folha = create_bitmap_ex(24, 703, 359);
-    clear_to_color(folha, makecol24(255, 0, 255));
-    for (const Regiao& r : regioes) {
+    BITMAP* b = create_bitmap_ex(24, folha::largura, folha::altura);
+    clear_to_color(b, makecol24(255, 0, 255));
+    for (Direcao d : {Direcao::baixo, Direcao::cima, Direcao::esquerda, Direcao::direita}) {
+        const folha::Quadro& r = folha::quadro(d);
         for (int j = 0; j < r.h; ++j)
             for (int i = 0; i < r.l; ++i) {
                 double u = 0, v = 0, luz = 0;  // luz: light from the top left
-                switch (r.rumo) {
-                case Rumo::cima: u = j, v = i - boca, luz = -0.7; break;
-                case Rumo::baixo: u = comprimento - 1 - j, v = boca - i, luz = 0.7; break;
-                case Rumo::esquerda: u = i, v = boca - j, luz = 0.7; break;
-                case Rumo::direita: u = comprimento - 1 - i, v = j - boca, luz = -0.7; break;
+                switch (d) {
+                case Direcao::cima: u = j, v = i - boca, luz = -0.7; break;
+                case Direcao::baixo: u = comprimento - 1 - j, v = boca - i, luz = 0.7; break;
+                case Direcao::esquerda: u = i, v = boca - j, luz = 0.7; break;
+                case Direcao::direita: u = comprimento - 1 - i, v = j - boca, luz = -0.7; break;
                 }
                 Cor c{};
                 if (!pixel_barco(u, v, tinta, luz, c)) continue;
                 // Each pixel as a 2 x 2 block from the frame's own corner, so
                 // halving it shows exactly this picture.
-                rectfill(folha, r.sx + 2 * i, r.sy + 2 * j, r.sx + 2 * i + 1, r.sy + 2 * j + 1, cor_allegro(c));
+                rectfill(b, r.sx + 2 * i, r.sy + 2 * j, r.sx + 2 * i + 1, r.sy + 2 * j + 1, cor_allegro(c));
             }
     }
-    return folha;
+    return b;
 }
 
 // -------------------------------------------------------------- the icons ---
@@ -240,121 +259,84 @@ std::vector<Rgba> desenha_icone(int n) {
     return px;
 }
 
-std::uint32_t crc32(const std::string& dados) {
-    std::uint32_t crc = 0xffffffffU;
-    for (unsigned char ch : dados) {
-        crc ^= ch;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
-    }
-    return ~crc;
-}
-
-void poe32(std::string& s, std::uint32_t v) {
-    for (int k = 3; k >= 0; --k) s += static_cast<char>(v >> (8 * k) & 0xff);
-}
-
-void poe_le(std::string& s, std::uint32_t v, int bytes) {
-    for (int k = 0; k < bytes; ++k) s += static_cast<char>(v >> (8 * k) & 0xff);
-}
-
-// A PNG with its pixels in stored (uncompressed) deflate blocks: icons are
-// small, and this needs no library.
-std::string png(const std::vector<Rgba>& px, int n) {
-    std::string cru;
-    for (int y = 0; y < n; ++y) {
-        cru += '\0';
-        for (int x = 0; x < n; ++x) {
-            const Rgba& p = px[static_cast<std::size_t>(y) * n + x];
-            cru += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b), static_cast<char>(p.a)};
-        }
-    }
-    std::string z = "\x78\x01";
-    for (std::size_t i = 0; i < cru.size(); i += 65535) {
-        const std::size_t tam = std::min<std::size_t>(65535, cru.size() - i);
-        z += static_cast<char>(i + tam == cru.size() ? 1 : 0);
-        poe_le(z, static_cast<std::uint32_t>(tam), 2);
-        poe_le(z, static_cast<std::uint32_t>(~tam & 0xffff), 2);
-        z += cru.substr(i, tam);
-    }
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char ch : cru) a = (a + ch) % 65521, b = (b + a) % 65521;
-    poe32(z, b << 16 | a);
-
-    auto pedaco = [](std::string& s, const char* tipo, const std::string& dados) {
-        poe32(s, static_cast<std::uint32_t>(dados.size()));
-        const std::string corpo = tipo + dados;
-        s += corpo;
-        poe32(s, crc32(corpo));
-    };
-    std::string ihdr;
-    poe32(ihdr, static_cast<std::uint32_t>(n));
-    poe32(ihdr, static_cast<std::uint32_t>(n));
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
-    std::string s = "\x89PNG\r\n\x1a\n";
-    pedaco(s, "IHDR", ihdr);
-    pedaco(s, "IDAT", z);
-    pedaco(s, "IEND", "");
-    return s;
-}
-
-// The Windows icon file: one 32 x 32 image at 8 bits per pixel, its colours
-// taken to a fixed 6 x 7 x 6 cube; transparency in the AND mask.
-std::string ico() {
-    constexpr int n = 32;
-    const std::vector<Rgba> px = desenha_icone(n);
-    auto nivel = [](int v, int niveis) { return (v * (niveis - 1) + 127) / 255; };
-    std::string paleta;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 7; ++g)
-            for (int b = 0; b < 6; ++b)
-                poe_le(paleta, static_cast<std::uint32_t>((b * 255 / 5) | (g * 255 / 6) << 8 | (r * 255 / 5) << 16), 4);
-    paleta.resize(256 * 4, '\0');
-    std::string indices, mascara;
-    for (int y = n - 1; y >= 0; --y) {  // bottom-up
-        std::uint32_t bits = 0;
-        for (int x = 0; x < n; ++x) {
-            const Rgba& p = px[static_cast<std::size_t>(y) * n + x];
-            const bool opaco = p.a >= 128;
-            indices += static_cast<char>(opaco ? nivel(p.r, 6) * 42 + nivel(p.g, 7) * 6 + nivel(p.b, 6) : 0);
-            if (!opaco) bits |= 0x80000000U >> x;
-        }
-        poe32(mascara, bits);
-    }
-    std::string dib;
-    poe_le(dib, 40, 4);
-    poe_le(dib, n, 4);
-    poe_le(dib, 2 * n, 4);  // image and mask
-    poe_le(dib, 1, 2);
-    poe_le(dib, 8, 2);
-    poe_le(dib, 0, 4);
-    poe_le(dib, static_cast<std::uint32_t>(indices.size() + mascara.size()), 4);
-    poe_le(dib, 0, 4);
-    poe_le(dib, 0, 4);
-    poe_le(dib, 256, 4);
-    poe_le(dib, 0, 4);
-    dib += paleta + indices + mascara;
-
-    std::string s;
-    poe_le(s, 0, 2);
-    poe_le(s, 1, 2);  // an icon
-    poe_le(s, 1, 2);  // one image
-    s += static_cast<char>(n);
-    s += static_cast<char>(n);
-    s += '\0';  // 256 colours
-    s += '\0';
-    poe_le(s, 1, 2);
-    poe_le(s, 8, 2);
-    poe_le(s, static_cast<std::uint32_t>(dib.size()), 4);
-    poe_le(s, 6 + 16, 4);
-    return s + dib;
-}
-
-bool grava_bytes(const std::string& caminho, const std::string& bytes) {
+// An RGBA PNG through libpng, at its best compression and with no time
+// stamp, so the bytes depend on the pixels alone.
+bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) {
     std::FILE* f = std::fopen(caminho.c_str(), "wb");
-    const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) std::fclose(f);
+    png_structp png = f ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr) : nullptr;
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_compression_level(png, 9);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(n), static_cast<png_uint_32>(n), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> linha(static_cast<std::size_t>(n) * 4);
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const Rgba& p = px[static_cast<std::size_t>(y) * n + x];
+                const std::size_t i = static_cast<std::size_t>(x) * 4;
+                linha[i] = static_cast<png_byte>(p.r), linha[i + 1] = static_cast<png_byte>(p.g);
+                linha[i + 2] = static_cast<png_byte>(p.b), linha[i + 3] = static_cast<png_byte>(p.a);
+            }
+            png_write_row(png, linha.data());
+        }
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (f) ok = std::fclose(f) == 0 && ok;
     if (!ok) std::fprintf(stderr, "desenha_arte: cannot write %s\n", caminho.c_str());
     return ok;
+}
+
+// ------------------------------------------------ the library's icon ---
+
+// The XPM as the library holds it: "w h colours 1", one line per colour
+// ("c #RRGGBB" or "c None"), then the rows.
+bool le_icone_da_biblioteca(std::vector<Rgba>& px, int& w, int& h) {
+    const char* const* xpm = static_cast<const char* const*>(allegro_icon);
+    int cores = 0, por_pixel = 0;
+    if (!xpm || std::sscanf(xpm[0], "%d %d %d %d", &w, &h, &cores, &por_pixel) != 4 || por_pixel != 1) return false;
+    Rgba tabela[256] = {};
+    for (int i = 0; i < cores; ++i) {
+        const auto ch = static_cast<unsigned char>(xpm[1 + i][0]);
+        unsigned rgb = 0;
+        if (std::sscanf(xpm[1 + i] + 1, " c #%6x", &rgb) == 1)
+            tabela[ch] = {static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 255), static_cast<int>(rgb & 255), 255};
+    }
+    px.assign(static_cast<std::size_t>(w) * h, Rgba{});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = tabela[static_cast<unsigned char>(xpm[1 + cores + y][x])];
+    return true;
+}
+
+// Scaled by area to n x n in whole numbers: each target pixel averages the
+// opaque parts of the source pixels under it and is opaque where more than
+// half of it is.
+std::vector<Rgba> reduz(const std::vector<Rgba>& fonte, int w, int h, int n) {
+    std::vector<Rgba> px(static_cast<std::size_t>(n) * n);
+    auto sobrepoe = [](int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); };
+    for (int ty = 0; ty < n; ++ty)
+        for (int tx = 0; tx < n; ++tx) {
+            // In units of 1/(w n): target pixel tx spans [tx w, (tx + 1) w), source sx [sx n, (sx + 1) n).
+            long r = 0, g = 0, b = 0, opaco = 0;
+            for (int sy = ty * h / n; sy < h && sy * n < (ty + 1) * h; ++sy)
+                for (int sx = tx * w / n; sx < w && sx * n < (tx + 1) * w; ++sx) {
+                    const Rgba& p = fonte[static_cast<std::size_t>(sy) * w + sx];
+                    const long peso = static_cast<long>(sobrepoe(tx * w, (tx + 1) * w, sx * n, (sx + 1) * n)) *
+                                      sobrepoe(ty * h, (ty + 1) * h, sy * n, (sy + 1) * n);
+                    if (p.a == 0 || peso == 0) continue;
+                    r += peso * p.r, g += peso * p.g, b += peso * p.b, opaco += peso;
+                }
+            if (2 * opaco > static_cast<long>(w) * h) {
+                auto media = [&](long soma) { return static_cast<int>((2 * soma + opaco) / (2 * opaco)); };
+                px[static_cast<std::size_t>(ty) * n + tx] = {media(r), media(g), media(b), 255};
+            }
+        }
+    return px;
 }
 
 bool grava(const std::string& pasta, const char* nome, BITMAP* bmp) {
@@ -374,11 +356,29 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string destino = argv[2];
-    if (modo == "ico") return grava_bytes(destino, ico()) ? 0 : 1;
+    if (modo == "ico") {
+        std::vector<Rgba> px;
+        int w = 0, h = 0;
+        if (!le_icone_da_biblioteca(px, w, h)) {
+            std::fprintf(stderr, "desenha_arte: the library's icon cannot be read\n");
+            return 1;
+        }
+        // icotool (icoutils) writes the 8-bit palette image and its mask.
+        const std::string png = destino + ".png";
+        if (!grava_png(png, reduz(px, w, h, 32), 32)) return 1;
+        const char* args[] = {"icotool", "-c", "-b", "8", "-o", destino.c_str(), png.c_str(), nullptr};
+        pid_t pid = 0;
+        int status = -1;
+        const bool ok = posix_spawnp(&pid, "icotool", nullptr, nullptr, const_cast<char* const*>(args), environ) == 0 &&
+                        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::remove(png.c_str());
+        if (!ok) std::fprintf(stderr, "desenha_arte: icotool could not write %s\n", destino.c_str());
+        return ok ? 0 : 1;
+    }
     if (modo == "icones") {
         bool ok = true;
         for (int n : {16, 32, 48, 64, 128})
-            ok = grava_bytes(destino + "/jogo-" + std::to_string(n) + ".png", png(desenha_icone(n), n)) && ok;
+            ok = grava_png(destino + "/jogo-" + std::to_string(n) + ".png", desenha_icone(n), n) && ok;
         return ok ? 0 : 1;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
