@@ -96,7 +96,10 @@ Medida mede(janela::Servidor& x, const std::string& programa, bool mexe) {
 
 }  // namespace
 
-int main() {
+// With --uma-vez: one pair at 24 bits, as a quick check that it all still
+// runs; fails if either program drew no frame.
+int main(int argc, char** argv) {
+    const bool uma_vez = argc > 1 && std::string(argv[1]) == "--uma-vez";
     // The game and the X server share one core in every run, so that where
     // the scheduler puts them does not enter the comparison.
     cpu_set_t permitidos, dois;
@@ -107,14 +110,17 @@ int main() {
     sched_setaffinity(0, sizeof dois, &dois);
     std::printf("%-6s %10s %10s %22s %14s %14s\n", "depth", "game fps", "floor fps", "game/floor [range]",
                 "start-up (ms)", "peak RSS (MB)");
+    bool desenhou = true;
     for (int profundidade : {24, 16}) {
+        if (uma_vez && profundidade != 24) continue;
         janela::Servidor x(profundidade);
         // Game and floor in turns; the ratio of each pair, then the median.
         std::vector<double> jogo, piso, razao, inicio;
         long pico = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < (uma_vez ? 1 : 5); ++i) {
             const Medida j = mede(x, JOGO_BIN, true);
             const Medida p = mede(x, PISO_BIN, false);
+            desenhou = desenhou && j.fps > 0 && p.fps > 0;
             jogo.push_back(j.fps);
             piso.push_back(p.fps);
             razao.push_back(j.fps / p.fps);
@@ -126,5 +132,5 @@ int main() {
                     (std::to_string(profundidade) + " bit").c_str(), mediana(jogo), mediana(piso), mediana(razao), *menor,
                     *maior, mediana(inicio), pico / 1024.0);
     }
-    return 0;
+    return desenhou ? 0 : 1;
 }

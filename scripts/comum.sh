@@ -16,9 +16,9 @@ instala() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $faltam >/dev/null
 }
 
-# What building the game needs; x11-utils and the fonts give the library's
-# message box (xmessage) something to show with.
-pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev x11-utils xfonts-base"
+# What building the game needs (libpng for the art tool); x11-utils and the
+# fonts give the library's message box (xmessage) something to show with.
+pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev libpng-dev x11-utils xfonts-base"
 
 constroi() {
   cmake -S "$raiz" -B "$raiz/build" "$@" >/dev/null

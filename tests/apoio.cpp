@@ -23,17 +23,19 @@ BITMAP* folha_plana(int cor_baixo, int cor_cima, int cor_direita, int cor_esquer
     return b;
 }
 
-// Row r in base 32 over the three channels: exact at 15 bits and more.
+// Row r as r + 1 in base 32 over the three channels: exact at 15 bits and
+// more, and never black, which is what an unpainted or cleared area shows.
 int cor_da_linha(int r) {
     auto canal = [](int v) { return v * 255 / 31; };
-    return makecol(canal(r & 31), canal(r >> 5 & 31), canal(r >> 10 & 31));
+    const int c = r + 1;
+    return makecol(canal(c & 31), canal(c >> 5 & 31), canal(c >> 10 & 31));
 }
 
 int linha_do_mar(int cor) {
     static std::map<std::pair<int, int>, int> linhas;  // (depth, colour) -> row
     const int profundidade = get_color_depth();
     if (linhas.find({profundidade, cor_da_linha(0)}) == linhas.end())
-        for (int r = 0; r < 2048; ++r) linhas[{profundidade, cor_da_linha(r)}] = r;
+        for (int r = 0; r < 2047; ++r) linhas[{profundidade, cor_da_linha(r)}] = r;
     const auto i = linhas.find({profundidade, cor});
     return i == linhas.end() ? -1 : i->second;
 }

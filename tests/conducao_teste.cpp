@@ -76,6 +76,8 @@ constexpr Estado alto_cima(int x, int y) { return {x, y, 173, 5, 65, 177, 1}; }
 constexpr Estado largo_direita(int x, int y) { return {x, y, 348, 154, 177, 65, 2}; }
 constexpr Estado largo_esquerda(int x, int y) { return {x, y, 349, 3, 177, 65, 2}; }
 
+// A fresh player is given only the start values; what its constructor leaves
+// must make it upright (its first sideways step turns it) and free to move.
 TYPED_TEST(Jogador, WorkedExampleTurnsAndSteps) {
     EXPECT_EQ(this->estado(), alto_baixo(250, 250)) << "start: the down frame";
     EXPECT_EQ(this->move({}), alto_baixo(250, 250)) << "no key, no change";

@@ -67,7 +67,9 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     janela::Servidor x;
     janela::Pasta home;
     janela::Processo jogo(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
-    ASSERT_NE(janela::janela_do_jogo(x.d(), 10s), 0u) << "no window; stderr: " << jogo.erro();
+    const Window w = janela::janela_do_jogo(x.d(), 10s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
     janela::aperta(x.d(), "Escape");
     const auto status = jogo.espera(10s);
     janela::solta(x.d(), "Escape");

@@ -235,6 +235,17 @@ Imagem captura(Display* d, Window w) {
     return img;
 }
 
+bool espera_quadro(Display* d, Window w, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    do {
+        const Imagem img = captura(d, w);
+        for (const Cor& c : img.px)
+            if (c.r || c.g || c.b) return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (relogio::now() < fim);
+    return false;
+}
+
 Cor captura(Display* d, Window w, int x, int y) {
     XWindowAttributes a;
     XGetWindowAttributes(d, w, &a);

@@ -73,6 +73,10 @@ private:
 // The game's 800 x 600 window, once it shows; 0 if none shows in time.
 Window janela_do_jogo(Display* d, milliseconds prazo);
 Imagem captura(Display* d, Window w);
+// Waits for the game's first frame, anything but black in the window: the
+// game installs its keyboard after opening the window and before it draws,
+// and a key already held when the keyboard comes is never seen.
+bool espera_quadro(Display* d, Window w, milliseconds prazo);
 Cor captura(Display* d, Window w, int x, int y);  // one pixel
 
 void aperta(Display* d, const char* tecla);  // e.g. "Escape", "Up", "w"

@@ -44,16 +44,19 @@ TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     std::this_thread::sleep_for(2s);
     const long antes = memoria_kb(jogo->pid());
 
-    // Holds the keys until `pronto` or `limite` frames, player 2 busy meanwhile.
+    // Holds the keys until `pronto`, `limite` frames or `prazo`, player 2 busy
+    // meanwhile; returns the frames counted.
     const char* ciclo[] = {"d", "s", "a"};
     int k = 0;
+    constexpr auto prazo = std::chrono::minutes(5);
     auto joga = [&](std::initializer_list<const char*> teclas, long limite, const std::function<bool()>& pronto) {
         Quadros q;
         for (const char* t : teclas) janela::aperta(x->d(), t);
         auto troca = std::chrono::steady_clock::now();
+        const auto fim = troca + prazo;
         janela::aperta(x->d(), ciclo[0]);
         bool feito = false;
-        while (!feito && q.quadros() < limite && jogo->vivo()) {
+        while (!feito && q.quadros() < limite && jogo->vivo() && std::chrono::steady_clock::now() < fim) {
             std::this_thread::sleep_for(20ms);
             q.olha(janela::captura(x->d(), w, Quadros::x, Quadros::meio));
             if (std::chrono::steady_clock::now() - troca > 300ms) {
@@ -72,7 +75,7 @@ TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     // pixels every 57 frames: past 32767 within about 34,000 frames.
     const long deriva = joga({"Up", "Left"}, 38000, [] { return false; });
     ASSERT_TRUE(jogo->vivo()) << "the game died; stderr: " << jogo->erro();
-    ASSERT_GE(deriva, 38000);
+    ASSERT_GE(deriva, 38000) << "frames counted in " << prazo.count() << " minutes: too slow to wrap";
     EXPECT_EQ(olha().jogador[0].quadro, nenhum) << texto(0, le(ultima).jogador[0]) << ": it should be far away";
 
     // Wrapped, its x is near -32768: left is barred and right brings it back

@@ -25,6 +25,7 @@ using janela::Cor;
 using janela::milliseconds;
 
 inline constexpr int nenhum = -1;
+inline constexpr int rasgada = 4;  // two frames of one figure at once: a capture torn mid-copy
 
 // One flat colour per frame and per player, all with a strong blue that no row
 // of the fixture sea has; in the order down, up, right, left.
@@ -49,6 +50,7 @@ inline std::string texto(int jogador, const Figura& f) {
     std::ostringstream os;
     os << "player " << jogador + 1;
     if (f.quadro == nenhum) return os.str() + " not in the window";
+    if (f.quadro == rasgada) return os.str() + " shows two frames at once (a capture torn mid-frame)";
     os << " shows its " << nomes_quadro[f.quadro] << " frame at (" << f.x0 << ", " << f.y0 << "), " << f.largura()
        << " x " << f.altura() << " visible";
     return os.str();
@@ -61,11 +63,13 @@ struct Cena {
     int linha_do_topo = -1;  // the sea row at the window's top left
 };
 
-// The fixture sea's row r, as the in-process helper colours it.
+// The fixture sea's row r, as the in-process helper colours it (code r + 1,
+// so black, which an unpainted or cleared area shows, is no row).
 inline int linha(const Cor& c) {
     auto v = [](int canal) { return (canal * 31 + 127) / 255; };
     if (c.b > 40) return -1;
-    return v(c.r) | v(c.g) << 5 | v(c.b) << 10;
+    const int codigo = v(c.r) | v(c.g) << 5 | v(c.b) << 10;
+    return codigo == 0 ? -1 : codigo - 1;
 }
 
 inline Cena le(const janela::Imagem& img) {
@@ -80,7 +84,7 @@ inline Cena le(const janela::Imagem& img) {
                     if (p.perto(cores[j][q])) {
                         Figura& f = c.jogador[j];
                         if (f.quadro == nenhum) f = {q, x, y, x, y};
-                        else if (f.quadro != q) f.quadro = 4;  // two frames at once: torn capture
+                        else if (f.quadro != q) f.quadro = rasgada;
                         f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x);
                         f.y0 = std::min(f.y0, y), f.y1 = std::max(f.y1, y);
                         figura = true;

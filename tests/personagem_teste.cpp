@@ -9,15 +9,6 @@ namespace {
 
 using apoio::Figura;
 
-TEST(Personagem, StartsWithFlagsClearAndUpright) {
-    Figura f;
-    EXPECT_EQ(f.bloqueios(), "----");
-    EXPECT_EQ(f.orientacao, 1);
-    EXPECT_EQ(f.getimg(), nullptr);
-    EXPECT_EQ(f.getx(), 0);
-    EXPECT_EQ(f.geth(), 0);
-}
-
 // A sheet whose every pixel is distinct, so each drawn pixel tells where in
 // the sheet it came from; the back buffer is a window into a larger bitmap so
 // that a write outside it shows.

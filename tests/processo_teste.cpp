@@ -67,6 +67,7 @@ TEST_F(Programa, EscapeHeldEndsWithStatusZero) {
     janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << "no 800 x 600 window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
     janela::aperta(x.d(), "Escape");
     const auto status = jogo.espera(milliseconds(10000));
     janela::solta(x.d(), "Escape");
@@ -103,7 +104,9 @@ TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
     pasta.grava("Objeto1b.bmp", apoio::folha_plana(makecol(255, 0, 0), 0, 0, 0, 703, 359));
     pasta.grava("Objeto2b.bmp", apoio::folha_plana(makecol(0, 255, 0), 0, 0, 0, 704, 360));
     janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
-    ASSERT_NE(janela::janela_do_jogo(x.d(), milliseconds(10000)), 0u) << jogo.erro();
+    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    ASSERT_NE(w, 0u) << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
     janela::aperta(x.d(), "Escape");
     const auto status = jogo.espera(milliseconds(10000));
     janela::solta(x.d(), "Escape");
