@@ -1,3 +1,30 @@
+if(WIN32)
+  # The Windows zip: one folder holding the program, its images beside it
+  # (it opens them relative to its working directory, which starting it from
+  # Explorer makes its own folder), a text for players and the licence.
+  install(TARGETS jogo RUNTIME DESTINATION .)
+  install(FILES
+    ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/mar.bmp
+    ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto1b.bmp
+    ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto2b.bmp
+    DESTINATION Arquivos/Imagens)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/lf/LICENSE.txt COPYONLY)
+  # Windows line ends, so that any editor there shows the texts right.
+  foreach(texto README.txt LICENSE.txt)
+    configure_file(${PROJECT_BINARY_DIR}/lf/${texto} ${PROJECT_BINARY_DIR}/${texto} NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/${texto} DESTINATION .)
+  endforeach()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME jogo)
+  set(CPACK_PACKAGE_FILE_NAME jogo-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # Installed as Debian's games policy lays a game out: the program in a private
 # folder, its data under share/games, and a public command in games/ that
 # starts the program in its data folder.

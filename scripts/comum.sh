@@ -58,7 +58,7 @@ fonte_allegro() {
   apt-get "$@" update -qq >&2
   # The Debian part of the package is not needed and may be gone: only the
   # upstream tarball and its description must arrive.
-  (cd "$destino/baixado" && apt-get "$@" source --download-only allegro4.4 >&2) || true
+  (cd "$destino/baixado" && apt-get "$@" -qq source --download-only allegro4.4 >/dev/null 2>&1) || true
   dsc=$(ls "$destino"/baixado/allegro4.4_*.dsc 2>/dev/null | head -n 1)
   tarball=$(ls "$destino"/baixado/allegro4.4_*.orig.tar.gz 2>/dev/null | head -n 1)
   [ -n "$dsc" ] && [ -n "$tarball" ] || { echo "could not fetch Allegro's source" >&2; return 1; }

@@ -4,11 +4,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace bmp {
 
@@ -30,10 +35,50 @@ std::string curto(std::uint64_t tem, std::uint64_t precisa) {
     return "the file is cut short (" + n(tem) + " bytes of " + n(precisa) + ")";
 }
 
+// The file, opened for reading, by its descriptor.
+class Descritor {
+public:
+    explicit Descritor(const char* caminho)
+#ifdef _WIN32
+        : fd(_open(caminho, _O_RDONLY | _O_BINARY)) {}
+    ~Descritor() { if (fd >= 0) _close(fd); }
+    // False unless it is a regular file; its size in `tamanho`.
+    bool regular(std::uint64_t& tamanho) const {
+        struct _stat64 st {};
+        if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
+        tamanho = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    long long le(unsigned char* b, std::size_t n, std::uint64_t pos) const {
+        if (_lseeki64(fd, static_cast<long long>(pos), SEEK_SET) < 0) return -1;
+        return _read(fd, b, static_cast<unsigned>(n));
+    }
+#else
+        // Non-blocking, in case a FIFO took the file's place since the look.
+        : fd(open(caminho, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
+    ~Descritor() { if (fd >= 0) close(fd); }
+    bool regular(std::uint64_t& tamanho) const {
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        tamanho = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    long long le(unsigned char* b, std::size_t n, std::uint64_t pos) const {
+        return pread(fd, b, n, static_cast<off_t>(pos));
+    }
+#endif
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    bool aberto() const { return fd >= 0; }
+
+private:
+    int fd;
+};
+
 // Reads the file in blocks, so a long stream costs no memory.
 class Leitor {
 public:
-    Leitor(int fd, std::uint64_t tamanho) : tamanho(tamanho), fd(fd) {}
+    Leitor(const Descritor& fd, std::uint64_t tamanho) : tamanho(tamanho), fd(fd) {}
     // False past the end of the file.
     bool byte(std::uint64_t pos, unsigned& v) {
         if (pos >= tamanho) return false;
@@ -41,8 +86,7 @@ public:
             bloco.resize(static_cast<std::size_t>(std::min<std::uint64_t>(tamanho_do_bloco, tamanho - pos)));
             std::size_t lidos = 0;
             while (lidos < bloco.size()) {
-                const ssize_t r = pread(fd, bloco.data() + lidos, bloco.size() - lidos,
-                                        static_cast<off_t>(pos + lidos));
+                const long long r = fd.le(bloco.data() + lidos, bloco.size() - lidos, pos + lidos);
                 if (r < 0 && errno == EINTR) continue;
                 if (r <= 0) break;
                 lidos += static_cast<std::size_t>(r);
@@ -70,7 +114,7 @@ public:
 
 private:
     static constexpr std::uint64_t tamanho_do_bloco = 1 << 16;
-    int fd;
+    const Descritor& fd;
     std::vector<unsigned char> bloco;
     std::uint64_t inicio = 0;
 };
@@ -270,45 +314,49 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c) {
     return {};
 }
 
-std::string tipo_que_nao_e_imagem(mode_t modo) {
-    if (S_ISDIR(modo)) return "it is a directory, not an image file";
-    if (S_ISFIFO(modo)) return "it is a named pipe, not an image file";
-    if (S_ISCHR(modo) || S_ISBLK(modo)) return "it is a device, not an image file";
-    if (S_ISSOCK(modo)) return "it is a socket, not an image file";
-    return "it is not a regular file";
+std::string tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
+    using std::filesystem::file_type;
+    switch (tipo) {
+    case file_type::directory: return "it is a directory, not an image file";
+    case file_type::fifo: return "it is a named pipe, not an image file";
+    case file_type::character:
+    case file_type::block: return "it is a device, not an image file";
+    case file_type::socket: return "it is a socket, not an image file";
+    default: return "it is not a regular file";
+    }
 }
 
 }  // namespace
 
 Exame examina(const char* caminho) {
     Exame e;
+    // Looked at without opening it: opening a FIFO for reading blocks.
     struct stat st {};
     if (stat(caminho, &st) != 0) {
         e.defeito = std::strerror(errno);
         return e;
     }
-    if (!S_ISREG(st.st_mode)) {
-        e.defeito = tipo_que_nao_e_imagem(st.st_mode);
+    std::error_code erro;
+    const auto tipo = std::filesystem::status(caminho, erro).type();
+    if (tipo != std::filesystem::file_type::regular) {
+        e.defeito = tipo_que_nao_e_imagem(tipo);
         return e;
     }
-    // Non-blocking, in case a FIFO took the file's place since the look.
-    const int fd = open(caminho, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descritor fd(caminho);
+    std::uint64_t tamanho = 0;
+    if (!fd.aberto()) {
         e.defeito = std::strerror(errno);
-        return e;
-    }
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        e.defeito = tipo_que_nao_e_imagem(st.st_mode);
-    } else if (st.st_size == 0) {
+    } else if (!fd.regular(tamanho)) {
+        e.defeito = "it is not a regular file";
+    } else if (tamanho == 0) {
         e.defeito = "the file is empty";
     } else {
-        Leitor f(fd, static_cast<std::uint64_t>(st.st_size));
+        Leitor f(fd, tamanho);
         Cabecalho c;
         e.defeito = examina_arquivo(f, c);
         e.largura = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(c.largura, lado_maximo)));
         e.altura = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(c.altura, lado_maximo)));
     }
-    close(fd);
     return e;
 }
 

@@ -97,7 +97,8 @@ void Imagem::grava(const std::string& caminho) const {
     for (const Cor& c : px) f << static_cast<char>(c.r) << static_cast<char>(c.g) << static_cast<char>(c.b);
 }
 
-Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env) {
+Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
+                   const std::vector<std::string>& args) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";
     if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
     arquivo_saida = std::string(modelo) + "/out";
@@ -118,7 +119,10 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
             if (igual == std::string::npos) unsetenv(e.c_str());
             else setenv(e.substr(0, igual).c_str(), e.substr(igual + 1).c_str(), 1);
         }
-        execl(programa.c_str(), programa.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(programa.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(programa.c_str(), argv.data());
         _exit(127);
     }
 }
@@ -218,6 +222,22 @@ Cor cor_de(unsigned long p, const Visual* v) {
 }
 
 }  // namespace
+
+Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    do {
+        if (Window w = procura_por_nome(d, DefaultRootWindow(d), classe)) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+                XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+                XSync(d, False);
+                return w;
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (relogio::now() < fim);
+    return 0;
+}
 
 Imagem captura(Display* d, Window w) {
     XWindowAttributes a;

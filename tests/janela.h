@@ -50,8 +50,10 @@ struct Imagem {
 // One run of a program, standard output and error kept in files.
 class Processo {
 public:
-    // env: variables to set ("NAME=value") or to remove ("NAME").
-    Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env);
+    // env: variables to set ("NAME=value") or to remove ("NAME"); args: what
+    // follows the program's name on its command line.
+    Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
+             const std::vector<std::string>& args = {});
     ~Processo();
     Processo(const Processo&) = delete;
     Processo& operator=(const Processo&) = delete;
@@ -72,6 +74,8 @@ private:
 
 // The game's 800 x 600 window, once it shows; 0 if none shows in time.
 Window janela_do_jogo(Display* d, milliseconds prazo);
+// The first window whose class name is `classe`, focused, once it shows.
+Window janela_por_classe(Display* d, const char* classe, milliseconds prazo);
 Imagem captura(Display* d, Window w);
 // Waits for the game's first frame, anything but black in the window: the
 // game installs its keyboard after opening the window and before it draws,
