@@ -18,23 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Saida {
-    int status = -1;
-    std::string texto;  // standard output and error together
-};
-
-Saida roda(const std::string& comando) {
-    Saida s;
-    std::FILE* p = popen((comando + " 2>&1").c_str(), "r");
-    if (!p) return s;
-    char b[4096];
-    for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) s.texto.append(b, n);
-    const int w = pclose(p);
-    s.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    return s;
-}
-
-std::string aspas(const std::string& s) { return "'" + s + "'"; }
+using janela::aspas;
+using janela::conteudo;
+using janela::roda;
+using janela::Saida;
 
 // One staged install for the whole suite.
 class Instalado : public ::testing::Test {
@@ -150,11 +137,6 @@ TEST(Pacote, ManualPageFormatsWithoutWarnings) {
     EXPECT_EQ(s.texto.find("warning"), std::string::npos) << s.texto;
 }
 
-// The text of a file.
-std::string conteudo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 // Every match of the first group of `padrao` in `texto`, in order.
 std::vector<std::string> todos(const std::string& texto, const std::string& padrao) {

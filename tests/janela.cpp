@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -194,11 +195,15 @@ void tecla(Display* d, const char* nome, bool desce) {
 
 }  // namespace
 
-Window janela_do_jogo(Display* d, milliseconds prazo) {
+namespace {
+
+// Polls for the window `acha` finds, then gives it the keyboard as a window
+// manager would (there is none here).
+template <class Acha>
+Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha) {
     const auto fim = relogio::now() + prazo;
     do {
-        if (Window w = procura(d, DefaultRootWindow(d), 800, 600)) {
-            // No window manager here: give the game the keyboard as one would.
+        if (Window w = acha()) {
             XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
             XSync(d, False);
             return w;
@@ -206,6 +211,20 @@ Window janela_do_jogo(Display* d, milliseconds prazo) {
         std::this_thread::sleep_for(milliseconds(20));
     } while (relogio::now() < fim);
     return 0;
+}
+
+}  // namespace
+
+Window janela_do_jogo(Display* d, milliseconds prazo) {
+    return foca_quando_aparece(d, prazo, [&] { return procura(d, DefaultRootWindow(d), 800, 600); });
+}
+
+Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
+    return foca_quando_aparece(d, prazo, [&]() -> Window {
+        const Window w = procura_por_nome(d, DefaultRootWindow(d), classe);
+        XWindowAttributes a;
+        return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable ? w : 0;
+    });
 }
 
 namespace {
@@ -222,22 +241,6 @@ Cor cor_de(unsigned long p, const Visual* v) {
 }
 
 }  // namespace
-
-Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
-    const auto fim = relogio::now() + prazo;
-    do {
-        if (Window w = procura_por_nome(d, DefaultRootWindow(d), classe)) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
-                XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-                XSync(d, False);
-                return w;
-            }
-        }
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (relogio::now() < fim);
-    return 0;
-}
 
 Imagem captura(Display* d, Window w) {
     XWindowAttributes a;
@@ -331,6 +334,24 @@ bool fecha_mensagem(Display* d, milliseconds prazo) {
         std::this_thread::sleep_for(milliseconds(20));
     } while (relogio::now() < fim);
     return false;
+}
+
+Saida roda(const std::string& comando) {
+    Saida s;
+    std::FILE* p = popen((comando + " 2>&1").c_str(), "r");
+    if (!p) return s;
+    char b[4096];
+    for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) s.texto.append(b, n);
+    const int w = pclose(p);
+    s.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    return s;
+}
+
+std::string aspas(const std::string& s) { return "'" + s + "'"; }
+
+std::string conteudo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 Pasta::Pasta() : caminho_(pasta_temporaria("jogo-pasta")) {}

@@ -93,6 +93,15 @@ void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds 
 std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo);
 bool fecha_mensagem(Display* d, milliseconds prazo);
 
+// A shell command's status and its standard output and error together.
+struct Saida {
+    int status = -1;
+    std::string texto;
+};
+Saida roda(const std::string& comando);
+std::string aspas(const std::string& s);  // single-quoted for the shell
+std::string conteudo(const std::string& caminho);  // a file's bytes
+
 // A fresh directory under /tmp, removed when done.
 class Pasta {
 public:

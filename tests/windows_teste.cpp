@@ -24,28 +24,11 @@ using namespace std::chrono_literals;
 using partida::Cena;
 using partida::Figura;
 
-struct Saida {
-    int status = -1;
-    std::string texto;
-};
+using janela::aspas;
+using janela::conteudo;
+using janela::roda;
+using janela::Saida;
 
-Saida roda(const std::string& comando) {
-    Saida s;
-    std::FILE* p = popen((comando + " 2>&1").c_str(), "r");
-    if (!p) return s;
-    char b[4096];
-    for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) s.texto.append(b, n);
-    const int w = pclose(p);
-    s.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    return s;
-}
-
-std::string aspas(const std::string& s) { return "'" + s + "'"; }
-
-std::string conteudo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 const std::string pasta_do_zip = "jogo-" JOGO_VERSAO "-win64";
 
