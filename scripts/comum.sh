@@ -56,14 +56,16 @@ fonte_allegro() {
   set -- -o Dir::Etc::SourceParts="$apt_dir/partes" -o Dir::Etc::SourceList=/dev/null \
     -o Dir::State::Lists="$apt_dir/listas" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root
   apt-get "$@" update -qq >&2
-  # The Debian part of the package is not needed and may be gone: only the
-  # upstream tarball and its description must arrive.
+  # Only the upstream tarball is needed; the Debian part and even the .dsc
+  # may be missing from the mirror.
   (cd "$destino/baixado" && apt-get "$@" -qq source --download-only allegro4.4 >/dev/null 2>&1) || true
-  dsc=$(ls "$destino"/baixado/allegro4.4_*.dsc 2>/dev/null | head -n 1)
   tarball=$(ls "$destino"/baixado/allegro4.4_*.orig.tar.gz 2>/dev/null | head -n 1)
-  [ -n "$dsc" ] && [ -n "$tarball" ] || { echo "could not fetch Allegro's source" >&2; return 1; }
-  esperado=$(awk '/^Checksums-Sha256:/ { em = 1; next } /^[^ ]/ { em = 0 }
-    em && $3 ~ /\.orig\.tar\.gz$/ { print $1 }' "$dsc")
+  [ -n "$tarball" ] || { echo "could not fetch Allegro's source" >&2; return 1; }
+  # Its SHA-256 as the archive's signed Sources index gives it.
+  nome=$(basename "$tarball")
+  esperado=$(apt-cache "$@" showsrc allegro4.4 2>/dev/null | awk -v nome="$nome" '
+    /^Checksums-Sha256:/ { em = 1; next } /^[^ ]/ { em = 0 }
+    em && $3 == nome { print $1; exit }')
   obtido=$(sha256sum "$tarball" | cut -d' ' -f1)
   [ -n "$esperado" ] && [ "$esperado" = "$obtido" ] ||
     { echo "Allegro's source does not match its checksum" >&2; return 1; }
