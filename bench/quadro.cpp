@@ -229,6 +229,17 @@ BENCHMARK(BM_Piso)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_QuadroSobrePiso)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Partes)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 
+// Whether a run failed: Google Benchmark 1.8 (Debian 13) turned the flag of
+// 1.7 (Debian 12) into `skipped`.
+template <class Run>
+auto falhou(const Run& r) -> decltype(bool(r.error_occurred)) {
+    return r.error_occurred;
+}
+template <class Run>
+auto falhou(const Run& r) -> decltype(r.skipped, bool()) {
+    return r.skipped != decltype(r.skipped){};
+}
+
 // Keeps every repetition's figure for the summary; prints only a dot per run,
 // so that the summary is what a reader sees.
 class Coletor : public benchmark::BenchmarkReporter {
@@ -236,7 +247,7 @@ public:
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.run_type != Run::RT_Iteration || falhou(r)) continue;
             const auto razao = r.counters.find("ratio");
             valores[r.run_name.str()].push_back(razao != r.counters.end() ? razao->second.value
                                                                           : 1e6 / r.counters.at("fps"));
