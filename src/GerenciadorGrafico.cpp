@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include <allegro.h>
@@ -43,7 +42,7 @@ BITMAP* GerenciadorGrafico::carregaimagem(const char* caminho, int largura, int 
     // The library's reader trusts the file, so it sees only files that pass.
     const bmp::Exame exame = bmp::examina(caminho);
     std::string motivo = exame.defeito;
-    if (motivo == std::strerror(ENOENT)) {
+    if (exame.ausente) {
         // The path is relative: a player who started the game elsewhere needs
         // to know where it looked.
         std::error_code erro;

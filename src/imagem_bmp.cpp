@@ -331,13 +331,15 @@ std::string tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
 Exame examina(const char* caminho) {
     Exame e;
     // Looked at without opening it: opening a FIFO for reading blocks.
-    struct stat st {};
-    if (stat(caminho, &st) != 0) {
-        e.defeito = std::strerror(errno);
-        return e;
-    }
     std::error_code erro;
     const auto tipo = std::filesystem::status(caminho, erro).type();
+    if (erro) {
+        // In the C library's words, as the player's system says them.
+        struct stat st {};
+        e.defeito = stat(caminho, &st) != 0 ? std::strerror(errno) : erro.message();
+        e.ausente = tipo == std::filesystem::file_type::not_found;
+        return e;
+    }
     if (tipo != std::filesystem::file_type::regular) {
         e.defeito = tipo_que_nao_e_imagem(tipo);
         return e;
@@ -354,8 +356,8 @@ Exame examina(const char* caminho) {
         Leitor f(fd, tamanho);
         Cabecalho c;
         e.defeito = examina_arquivo(f, c);
-        e.largura = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(c.largura, lado_maximo)));
-        e.altura = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(c.altura, lado_maximo)));
+        e.largura = static_cast<int>(std::clamp<std::int64_t>(c.largura, 0, lado_maximo));
+        e.altura = static_cast<int>(std::clamp<std::int64_t>(c.altura, 0, lado_maximo));
     }
     return e;
 }

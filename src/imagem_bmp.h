@@ -13,6 +13,7 @@ constexpr int lado_maximo = 4096;
 
 struct Exame {
     std::string defeito;  // empty when the library can read the file safely
+    bool ausente = false;  // there is no file by that name
     int largura = 0;
     int altura = 0;
 };

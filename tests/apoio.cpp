@@ -87,14 +87,16 @@ PastaDeJogo::~PastaDeJogo() {
 
 std::string PastaDeJogo::caminho(const std::string& nome) const { return pasta + "/Arquivos/Imagens/" + nome; }
 
-void PastaDeJogo::grava(const std::string& nome, BITMAP* bmp) const {
-    // Saved at 24 bits whatever the current depth, as the real images are.
+void grava_bmp24(const std::string& caminho, BITMAP* bmp) {
     BITMAP* b24 = create_bitmap_ex(24, bmp->w, bmp->h);
     blit(bmp, b24, 0, 0, 0, 0, bmp->w, bmp->h);
-    if (save_bmp(caminho(nome).c_str(), b24, nullptr) != 0) throw std::runtime_error("save_bmp failed");
+    const bool ok = save_bmp(caminho.c_str(), b24, nullptr) == 0;
     destroy_bitmap(b24);
     destroy_bitmap(bmp);
+    if (!ok) throw std::runtime_error("save_bmp failed: " + caminho);
 }
+
+void PastaDeJogo::grava(const std::string& nome, BITMAP* bmp) const { grava_bmp24(caminho(nome), bmp); }
 
 void PastaDeJogo::grava_bytes(const std::string& nome, const std::string& bytes) const {
     std::ofstream(caminho(nome), std::ios::binary) << bytes;

@@ -35,6 +35,10 @@ std::string bytes_bmp(int largura, int altura);
 // The same pixels behind the newer 124-byte header that the library rejects.
 std::string bytes_bmp_v5(int largura, int altura);
 
+// Writes bmp at 24 bits, whatever the current depth, as the real images
+// are; frees it.
+void grava_bmp24(const std::string& caminho, BITMAP* bmp);
+
 // Makes a fresh working directory with Arquivos/Imagens/ in it, enters it, and
 // goes back and removes it when done.
 class PastaDeJogo {

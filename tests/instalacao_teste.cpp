@@ -1,13 +1,8 @@
 // The game as installed: a staged `cmake --install`, started from anywhere
 // through its launcher; the .deb's contents and dependencies; the desktop
 // entry, the manual page and the Windows icon resource.
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -123,8 +118,7 @@ TEST(Pacote, DesktopEntryValidates) {
     const Saida s = roda("desktop-file-validate " + aspas(std::string(PACOTE_DIR) + "/jogo.desktop"));
     EXPECT_EQ(s.status, 0) << s.texto;
     EXPECT_EQ(s.texto, "");
-    std::ifstream f(std::string(PACOTE_DIR) + "/jogo.desktop");
-    const std::string t{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string t = conteudo(std::string(PACOTE_DIR) + "/jogo.desktop");
     EXPECT_NE(t.find("\nCategories=Game;"), std::string::npos);
     EXPECT_NE(t.find("\nIcon=jogo\n"), std::string::npos);
 }
@@ -224,8 +218,7 @@ TEST(IconeWindows, OneGroupNamedAWithOne32x32ImageOf256Colours) {
     const Saida s = roda("x86_64-w64-mingw32-windres --preprocessor=cpp -O res -i " + aspas(std::string(SRC_DIR) + "/jogo.rc") + " -o " +
                          aspas(res));
     ASSERT_EQ(s.status, 0) << s.texto;
-    std::ifstream f(res, std::ios::binary);
-    const std::vector<Recurso> rs = le_res({std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()});
+    const std::vector<Recurso> rs = le_res(conteudo(res));
 
     constexpr std::uint32_t rt_icon = 3, rt_group_icon = 14;
     std::vector<const Recurso*> grupos, icones;

@@ -95,24 +95,29 @@ inline Cena le(const janela::Imagem& img) {
     return c;
 }
 
+// The three fixture images, written into `pasta`: the colour-coded sea and
+// the flat-coloured sheets.
+inline void grava_imagens(const std::string& pasta) {
+    set_color_depth(24);
+    apoio::grava_bmp24(pasta + "/mar.bmp", apoio::mar_numerado());
+    for (int j = 0; j < 2; ++j) {
+        auto cor = [&](int q) { return makecol(cores[j][q].r, cores[j][q].g, cores[j][q].b); };
+        BITMAP* folha = apoio::folha_plana(cor(0), cor(1), cor(2), cor(3));
+        // A hole in the mask colour inside each frame: the sea must show
+        // through it at every depth.
+        for (const apoio::Regiao& r : {apoio::baixo, apoio::cima, apoio::direita, apoio::esquerda})
+            rectfill(folha, r.sx + r.l - 10, r.sy + r.h - 10, r.sx + r.l + 9, r.sy + r.h + 9, makecol(255, 0, 255));
+        apoio::grava_bmp24(pasta + (j == 0 ? "/Objeto1b.bmp" : "/Objeto2b.bmp"), folha);
+    }
+}
+
 class Partida : public ::testing::TestWithParam<int> {
 protected:
     virtual std::string programa() const { return JOGO_BIN; }
     virtual std::vector<std::string> ambiente() const { return {}; }
 
     void SetUp() override {
-        set_color_depth(24);
-        pasta.grava("mar.bmp", apoio::mar_numerado());
-        for (int j = 0; j < 2; ++j) {
-            auto cor = [&](int q) { return makecol(cores[j][q].r, cores[j][q].g, cores[j][q].b); };
-            BITMAP* folha = apoio::folha_plana(cor(0), cor(1), cor(2), cor(3));
-            // A hole in the mask colour inside each frame: the sea must show
-            // through it at every depth.
-            for (const apoio::Regiao& r : {apoio::baixo, apoio::cima, apoio::direita, apoio::esquerda})
-                rectfill(folha, r.sx + r.l - 10, r.sy + r.h - 10, r.sx + r.l + 9, r.sy + r.h + 9,
-                         makecol(255, 0, 255));
-            pasta.grava(j == 0 ? "Objeto1b.bmp" : "Objeto2b.bmp", folha);
-        }
+        grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
         x = std::make_unique<janela::Servidor>(GetParam());
         std::vector<std::string> env{"HOME=" + home.caminho(), "DISPLAY=" + x->nome()};
         const std::vector<std::string> extra = ambiente();

@@ -1,15 +1,11 @@
 // The Windows game as shipped in its zip: the program file read as it is
 // (subsystem, imports, icon), and the game played under Wine on the test's own
 // X server, in the test's own Wine prefix, with a Wine virtual desktop.
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <thread>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -179,26 +175,8 @@ protected:
 janela::Servidor* SobWine::x = nullptr;
 janela::Pasta* SobWine::prefixo = nullptr;
 
-// The fixture pictures of the play-through tests: each frame of each figure
-// one flat colour, the sea's rows colour-coded.
-void imagens_de_teste(const std::string& pasta) {
-    set_color_depth(24);
-    auto grava = [&](const char* nome, BITMAP* b) {
-        BITMAP* b24 = create_bitmap_ex(24, b->w, b->h);
-        blit(b, b24, 0, 0, 0, 0, b->w, b->h);
-        save_bmp((pasta + "/" + nome).c_str(), b24, nullptr);
-        destroy_bitmap(b24);
-        destroy_bitmap(b);
-    };
-    grava("mar.bmp", apoio::mar_numerado());
-    for (int j = 0; j < 2; ++j) {
-        auto cor = [&](int q) { return makecol(partida::cores[j][q].r, partida::cores[j][q].g, partida::cores[j][q].b); };
-        grava(j == 0 ? "Objeto1b.bmp" : "Objeto2b.bmp", apoio::folha_plana(cor(0), cor(1), cor(2), cor(3)));
-    }
-}
-
 TEST_F(SobWine, StartsAsOnLinuxTakesKeysAndEndsWithZeroOnEscape) {
-    imagens_de_teste(em("Arquivos/Imagens"));
+    partida::grava_imagens(em("Arquivos/Imagens"));
     const auto jogo = inicia();
     ASSERT_NE(janela::janela_por_classe(x->d(), "explorer.exe", 20s), 0u) << "no Wine desktop";
 
