@@ -15,10 +15,10 @@ public:
 
     void setbuffer(BITMAP* b) { buffer = b; }
     void setimg(BITMAP* b) { img = b; }  // takes ownership
-    void setx(std::int16_t v) { x = v; }
-    void sety(std::int16_t v) { y = v; }
-    void setv(std::int16_t v) { this->v = v; }
-    void setRV(std::int16_t v) { RV = v; }
+    void setx(std::int16_t valor) { x = valor; }
+    void sety(std::int16_t valor) { y = valor; }
+    void setv(std::int16_t valor) { v = valor; }
+    void setRV(std::int16_t valor) { RV = valor; }
 
     void Desenha();
     void Movimento();

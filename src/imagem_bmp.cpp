@@ -25,9 +25,12 @@ constexpr std::uint32_t sem_compressao = 0, rle8 = 1, rle4 = 2, campos_de_bits =
 constexpr std::uint32_t cabecalho_arquivo = 14;
 constexpr std::uint32_t cabecalho_windows = 40, cabecalho_os2 = 12;
 constexpr std::uint32_t bytes_das_mascaras = 12;
-// The most a palette takes (256 entries of 4 bytes); the library skips any
-// gap between header and pixels one byte at a time, so none may be longer.
-constexpr std::uint64_t maior_intervalo = 1024;
+// The library skips the gap between header and pixels one byte at a time:
+// a mebibyte, far more than any palette or padding a program writes, takes
+// it a few milliseconds.
+constexpr std::uint64_t maior_intervalo = 1 << 20;
+// The newer Windows headers (V4, V5), which the library does not read.
+constexpr std::uint32_t cabecalho_v4 = 108, cabecalho_v5 = 124;
 
 std::string n(std::uint64_t v) { return std::to_string(v); }
 
@@ -78,7 +81,7 @@ private:
 // Reads the file in blocks, so a long stream costs no memory.
 class Leitor {
 public:
-    Leitor(const Descritor& fd, std::uint64_t tamanho) : tamanho(tamanho), fd(fd) {}
+    Leitor(const Descritor& arquivo, std::uint64_t bytes) : tamanho(bytes), fd(arquivo) {}
     // False past the end of the file.
     bool byte(std::uint64_t pos, unsigned& v) {
         if (pos >= tamanho) return false;
@@ -164,7 +167,7 @@ std::string percorre_rle(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::
     for (;;) {
         std::int64_t x = 0;
         for (bool fim_de_linha = false; !fim_de_linha;) {
-            if (pos > fim_maximo) return "its compressed pixel data is longer than the image can need" + std::string(conselho);
+            if (pos >= fim_maximo) return "its compressed pixel data is longer than the image can need" + std::string(conselho);
             unsigned conta = 0, valor = 0;
             if (!le(conta) || !le(valor)) return corta();
             if (conta > 0) {
@@ -226,6 +229,10 @@ std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
     if (!f.le16(0, magia) || magia != 0x4D42) return "it is not a BMP image the game can read";
     if (!f.le32(10, c.dados) || !f.le32(14, c.tamanho)) return curto(f.tamanho, cabecalho_arquivo + 4);
     const bool windows = c.tamanho == cabecalho_windows;
+    if (c.tamanho == cabecalho_v4 || c.tamanho == cabecalho_v5)
+        return "its header is " + n(c.tamanho) +
+               " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
+               "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\"";
     if (!windows && c.tamanho != cabecalho_os2)
         return "its header is " + n(c.tamanho) +
                " bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" + conselho;
@@ -298,7 +305,7 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c) {
                "-byte file";
     } else if (c.dados - fim > maior_intervalo) {
         return "it has " + n(c.dados - fim) + " bytes between its header and its pixels, more than the " +
-               n(maior_intervalo) + " a palette takes" + conselho;
+               n(maior_intervalo) + " the game skips" + conselho;
     }
     std::uint32_t entradas = 0;
     if (c.bits <= 8) {

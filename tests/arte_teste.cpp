@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "janela.h"
 
 namespace {
 
@@ -28,10 +29,11 @@ std::uint32_t le32(const std::string& b, std::size_t i) {
 
 TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
     apoio::PastaDeJogo pasta;
-    const std::string ferramenta = DESENHA_ARTE_BIN;
-    ASSERT_EQ(std::system((ferramenta + " imagens " + pasta.raiz()).c_str()), 0);
-    ASSERT_EQ(std::system((ferramenta + " icones " + pasta.raiz()).c_str()), 0);
-    ASSERT_EQ(std::system((ferramenta + " ico " + pasta.raiz() + "/jogo.ico").c_str()), 0);
+    for (const std::string o : {"imagens " + janela::aspas(pasta.raiz()), "icones " + janela::aspas(pasta.raiz()),
+                                "ico " + janela::aspas(pasta.raiz() + "/jogo.ico")}) {
+        const janela::Saida r = janela::roda(janela::aspas(DESENHA_ARTE_BIN) + " " + o);
+        ASSERT_EQ(r.status, 0) << o << ": " << r.texto;
+    }
     const std::pair<std::string, std::string> arquivos[] = {
         {"mar.bmp", arte + "/mar.bmp"},
         {"Objeto1b.bmp", arte + "/Objeto1b.bmp"},

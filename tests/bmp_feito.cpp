@@ -169,4 +169,29 @@ Bmp bmp_de(Tipo tipo, int bits, int largura, int altura, const std::function<int
     return b;
 }
 
+std::string estouro_de_altura() {
+    Bmp b;
+    b.largura = 4096;
+    b.altura = 1 << 20;
+    b.bits = 8;
+    b.compressao = 1;
+    b.paleta = paleta_de_cantos(2);
+    b.dados = fim_de_imagem;
+    return b.bytes();
+}
+
+std::string estouro_rle4() {
+    Bmp b;
+    b.largura = 8;
+    b.altura = 1;
+    b.bits = 4;
+    b.compressao = 2;
+    b.paleta = paleta_de_cantos(16);
+    // Five pixels in absolute mode take two words, the last byte (01) being
+    // padding; then FF 00, a run of 255 that leaves the row. Read without the
+    // padding, the same bytes are a run of one (01 FF) and the end mark.
+    b.dados = std::string("\0\5\x12\x34\x50\x01\xFF", 7) + fim_de_imagem;
+    return b.bytes();
+}
+
 }  // namespace apoio

@@ -43,4 +43,12 @@ std::string absoluto(const std::vector<int>& bytes);  // padded to a 16-bit word
 std::string desvio(int dx, int dy);
 extern const std::string fim_de_linha, fim_de_imagem;
 
+// Two files that once overflowed the library's heap when the check was one
+// rule weaker: an RLE8 file 4096 x 1048576 (the height unchecked, w * h wraps
+// an int), and an RLE4 file whose odd absolute run the check read without its
+// padding byte, so the library saw a run of 255 where the check saw a run of
+// one.
+std::string estouro_de_altura();
+std::string estouro_rle4();
+
 }  // namespace apoio

@@ -56,8 +56,8 @@ const Defeito defeitos[] = {
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
      "it is not a BMP image the game can read."},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
-     "its header is 124 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers; "
-     "save it as an uncompressed 24-bit BMP."},
+     "its header is 124 bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
+     "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\"."},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
      "the file is cut short (2160027 bytes of 4320054)."},
     {"Directory", [](auto& p, auto& a) { std::filesystem::create_directory(p.caminho(a)); },

@@ -40,6 +40,18 @@ const Bom bons[] = {
 
 class Aceita : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
+// Counts the pixels of b that are not corner cor(x, y); the first few fail.
+template <class Cor>
+int erradas(BITMAP* b, Cor cor) {
+    int n = 0;
+    for (int y = 0; y < b->h; ++y)
+        for (int x = 0; x < b->w; ++x) {
+            const apoio::Rgb c = apoio::canto(cor(x, y));
+            if (getpixel(b, x, y) != makecol(c.r, c.g, c.b) && n++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    return n;
+}
+
 TEST_P(Aceita, LoadsEveryPixel) {
     const auto [indice, profundidade] = GetParam();
     const Bom& k = bons[indice];
@@ -47,20 +59,14 @@ TEST_P(Aceita, LoadsEveryPixel) {
     apoio::PastaDeJogo pasta;
     const auto cor = k.bits == 1 ? padrao_1bit : padrao;
     pasta.grava_bytes("x.bmp", apoio::bmp_de(k.tipo, k.bits, largura, altura, cor).bytes());
+    ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "");
     BITMAP* b = GerenciadorGrafico::carregaimagem("Arquivos//Imagens//x.bmp", 0, 0);
     ASSERT_EQ(b->w, largura);
     ASSERT_EQ(b->h, altura);
     EXPECT_EQ(bitmap_color_depth(b), profundidade);
-    int erradas = 0;
-    for (int y = 0; y < altura; ++y)
-        for (int x = 0; x < largura; ++x) {
-            // The RLE files skip the first two pixels of row 1, which stay colour 0.
-            const bool pulado = (k.tipo == Tipo::rle8 || k.tipo == Tipo::rle4) && y == 1 && x < 2;
-            const apoio::Rgb c = apoio::canto(pulado ? 0 : cor(x, y));
-            if (getpixel(b, x, y) != makecol(c.r, c.g, c.b) && erradas++ < 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-        }
-    EXPECT_EQ(erradas, 0);
+    // The RLE files skip the first two pixels of row 1, which stay colour 0.
+    const bool rle = k.tipo == Tipo::rle8 || k.tipo == Tipo::rle4;
+    EXPECT_EQ(erradas(b, [&](int x, int y) { return rle && y == 1 && x < 2 ? 0 : cor(x, y); }), 0);
     destroy_bitmap(b);
 }
 
@@ -73,17 +79,35 @@ INSTANTIATE_TEST_SUITE_P(Tipos, Aceita,
                          });
 
 // A small valid file of each kind, to break one field at a time.
-Bmp de24() { return apoio::bmp_de(Tipo::rgb, 24, 4, 2, padrao); }
+Bmp de24(int w = 4, int h = 2) { return apoio::bmp_de(Tipo::rgb, 24, w, h, padrao); }
 Bmp de8() { return apoio::bmp_de(Tipo::rgb, 8, 4, 2, padrao); }
 Bmp rle8(const std::string& dados) {
     Bmp b = apoio::bmp_de(Tipo::rle8, 8, 4, 2, padrao);
     b.dados = dados;
     return b;
 }
-Bmp rle4(const std::string& dados) {
-    Bmp b = apoio::bmp_de(Tipo::rle4, 4, 4, 2, padrao);
+Bmp rle4(const std::string& dados, int w = 4, int h = 2) {
+    Bmp b = apoio::bmp_de(Tipo::rle4, 4, w, h, padrao);
     b.dados = dados;
     return b;
+}
+// An uncompressed palette file of w x h with `entradas` colours, its pixel
+// data as given.
+Bmp indexado(int bits, int w, int h, int entradas, const std::string& dados) {
+    Bmp b;
+    b.largura = w;
+    b.altura = h;
+    b.bits = static_cast<std::uint16_t>(bits);
+    b.paleta = apoio::paleta_de_cantos(entradas);
+    b.dados = dados;
+    return b;
+}
+Bmp campos(Tipo tipo, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    Bmp f = apoio::bmp_de(tipo, tipo == Tipo::campos888 ? 32 : 16, 4, 2, padrao);
+    f.mascaras.clear();
+    for (std::uint32_t m : {r, g, b})
+        for (int i = 0; i < 4; ++i) f.mascaras += static_cast<char>(m >> 8 * i & 255);
+    return f;
 }
 template <class F>
 std::string com(Bmp b, F muda) {
@@ -91,44 +115,77 @@ std::string com(Bmp b, F muda) {
     return b.bytes();
 }
 std::string linha8(int n = 4) { return apoio::corrida(n, 1) + apoio::fim_de_linha; }
+std::string bytes(const char* s, std::size_t n) { return {s, n}; }
+// n moves that go nowhere, each four bytes of stream.
+std::string paradas(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += apoio::desvio(0, 0);
+    return s;
+}
+// Two rows of a 4 x 2 RLE8 file, the first with k runs of one pixel before
+// its last run, so the last command starts 2k + 8 bytes in.
+std::string duas_linhas8(int k = 0) {
+    std::string s;
+    for (int i = 0; i < k; ++i) s += apoio::corrida(1, 1);
+    return s + apoio::corrida(4 - k, 1) + apoio::fim_de_linha + apoio::corrida(2, 1) + apoio::corrida(2, 1) +
+           apoio::fim_de_linha;
+}
 
 const std::string conselho = "; save it as an uncompressed 24-bit BMP";
 const std::string fora = "its compressed pixel data reaches outside the image" + conselho;
+const std::string mascaras = "its colour masks are not ones the game reads" + conselho;
+const std::string mais_nova = " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
+                              "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\"";
+constexpr int mebibyte = 1 << 20;
 
 struct Ruim {
-    const char* nome;
+    std::string nome;
     std::string bytes;
     std::string motivo;
 };
 
 std::vector<Ruim> ruins() {
-    const std::string bom = de24().bytes();
-    std::string cabecalho_cortado = bom.substr(0, 30);
-    std::string magia = bom;
+    const std::string bom = de24().bytes();  // 78 bytes: 54 of header, two rows of 12
+    std::string magia = bom, magia0 = bom;
     magia[1] = 'A';
-    return {
+    magia0[0] = 'C';
+    std::vector<Ruim> v = {
+        {"Empty", "", "the file is empty"},
         {"NotABmp", "GIF89a and so on", "it is not a BMP image the game can read"},
         {"WrongMagic", magia, "it is not a BMP image the game can read"},
+        {"WrongFirstMagicByte", magia0, "it is not a BMP image the game can read"},
         {"ShortFileHeader", bom.substr(0, 12), "the file is cut short (12 bytes of 18)"},
-        {"ShortInfoHeader", cabecalho_cortado, "the file is cut short (30 bytes of 54)"},
-        {"V5Header", com(de24(), [](Bmp& b) { b.cabecalho = 124; }),
-         "its header is 124 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" +
+        {"ShortInfoHeader", bom.substr(0, 30), "the file is cut short (30 bytes of 54)"},
+        {"InfoHeaderOneByteShort", bom.substr(0, 53), "the file is cut short (53 bytes of 54)"},
+        {"HeaderAlone", bom.substr(0, 54), "the file is cut short (54 bytes of 78)"},
+        {"V4Header", com(de24(), [](Bmp& b) { b.cabecalho = 108; }), "its header is 108" + mais_nova},
+        {"V5Header", com(de24(), [](Bmp& b) { b.cabecalho = 124; }), "its header is 124" + mais_nova},
+        {"Os2V2Header", com(de24(), [](Bmp& b) { b.cabecalho = 64; }),
+         "its header is 64 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" +
              conselho},
         {"ZeroPlanes", com(de24(), [](Bmp& b) { b.planos = 0; }),
          "its header says it has 0 colour planes, where a BMP has 1"},
+        {"TwoPlanes", com(de24(), [](Bmp& b) { b.planos = 2; }),
+         "its header says it has 2 colour planes, where a BMP has 1"},
         {"ZeroBits", com(de24(), [](Bmp& b) { b.bits = 0; }),
          "its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32"},
+        {"TwoBits", com(de8(), [](Bmp& b) { b.bits = 2; }),
+         "its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32"},
         {"SixtyFourBits", com(de24(), [](Bmp& b) { b.bits = 64; }),
          "its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32"},
         {"Jpeg", com(de24(), [](Bmp& b) { b.compressao = 4; }),
          "it is compressed in a way the game cannot read" + conselho},
         {"Rle8At24Bits", com(de24(), [](Bmp& b) { b.compressao = 1; }),
          "its header gives 24 bits a pixel with RLE8 compression, which do not go together" + conselho},
+        {"Rle8At4Bits", com(rle4(apoio::fim_de_imagem), [](Bmp& b) { b.compressao = 1; }),
+         "its header gives 4 bits a pixel with RLE8 compression, which do not go together" + conselho},
         {"Rle4At8Bits", com(de8(), [](Bmp& b) { b.compressao = 2; }),
          "its header gives 8 bits a pixel with RLE4 compression, which do not go together" + conselho},
+        {"FieldsAt8Bits", com(de8(), [](Bmp& b) { b.compressao = 3; }),
+         "its header gives 8 bits a pixel with bit-field compression, which do not go together" + conselho},
         {"FieldsAt24Bits", com(de24(), [](Bmp& b) { b.compressao = 3; }),
          "its header gives 24 bits a pixel with bit-field compression, which do not go together" + conselho},
-        {"TopDown", com(de24(), [](Bmp& b) { b.altura = -2; }),
+        {"TopDownOneRow", com(de24(), [](Bmp& b) { b.altura = -1; }),
          "it is stored top down, which the game cannot read; save it bottom up, as most programs do unless "
          "told otherwise"},
         {"HeightReadWrongOn64Bits", com(de24(), [](Bmp& b) { b.altura = static_cast<std::int32_t>(0x80000004u); }),
@@ -136,52 +193,107 @@ std::vector<Ruim> ruins() {
          "told otherwise"},
         {"ZeroWidth", com(de24(), [](Bmp& b) { b.largura = 0; }),
          "its header says it is 0 x 2 pixels, and an image needs at least one of each"},
+        {"NegativeWidth", com(de24(), [](Bmp& b) { b.largura = -4; }),
+         "its header says it is -4 x 2 pixels, and an image needs at least one of each"},
         {"ZeroHeightRle", com(rle8(apoio::fim_de_imagem), [](Bmp& b) { b.altura = 0; }),
          "its header says it is 4 x 0 pixels, and an image needs at least one of each"},
-        {"TooWide", com(de24(), [](Bmp& b) { b.largura = 4097; }),
-         "it is 4097 x 2 pixels, larger than the 4096 x 4096 the game loads"},
+        {"OneColumnTooWide", com(de24(), [](Bmp& b) { b.largura = 4097, b.altura = 1; }),
+         "it is 4097 x 1 pixels, larger than the 4096 x 4096 the game loads"},
+        {"OneRowTooTall", com(de24(), [](Bmp& b) { b.largura = 1, b.altura = 4097; }),
+         "it is 1 x 4097 pixels, larger than the 4096 x 4096 the game loads"},
         {"OverflowsAnInt", com(de24(), [](Bmp& b) { b.largura = 65536, b.altura = 65536; }),
          "it is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads"},
+        {"HeightThatOverflowedTheLibrary", apoio::estouro_de_altura(),
+         "it is 4096 x 1048576 pixels, larger than the 4096 x 4096 the game loads"},
         {"DataPastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 0x7FFFFFFF; }),
          "its header puts the pixels at byte 2147483647, past the end of the 78-byte file"},
+        {"DataOneBytePastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 79; }),
+         "its header puts the pixels at byte 79, past the end of the 78-byte file"},
+        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), "the file is cut short (78 bytes of 102)"},
         {"DataInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 10; }),
          "its header puts the pixels at byte 10, inside the header, which ends at byte 54"},
-        {"LongGap", com(de24(), [](Bmp& b) { b.paleta = std::string(1025, 'x'); }),
-         "it has 1025 bytes between its header and its pixels, more than the 1024 a palette takes" + conselho},
+        {"DataOneByteInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 53; }),
+         "its header puts the pixels at byte 53, inside the header, which ends at byte 54"},
+        {"GapPastAMebibyte", com(de24(), [](Bmp& b) { b.paleta = std::string(mebibyte + 1, 'x'); }),
+         "it has 1048577 bytes between its header and its pixels, more than the 1048576 the game skips" + conselho},
         {"NoPalette", com(de8(), [](Bmp& b) { b.paleta.clear(); }),
          "it has 8 bits a pixel but no colour palette" + conselho},
         {"ColourPastThePalette", com(de8(), [](Bmp& b) { b.paleta = apoio::paleta_de_cantos(5); }),
          "its pixels use colour 5 of a palette of 5" + conselho},
-        {"UnknownMasks", com(apoio::bmp_de(Tipo::campos565, 16, 4, 2, padrao), [](Bmp& b) { b.mascaras[0] = 1; }),
-         "its colour masks are not ones the game reads" + conselho},
+        // The low nibble and the last bit of a byte are the later pixels.
+        {"Bits4SecondPixelPastThePalette", indexado(4, 2, 1, 8, bytes("\x19\0\0\0", 4)).bytes(),
+         "its pixels use colour 9 of a palette of 8" + conselho},
+        {"Bits1LastPixelPastThePalette", indexado(1, 8, 1, 1, bytes("\x01\0\0\0", 4)).bytes(),
+         "its pixels use colour 1 of a palette of 1" + conselho},
+        // The library reads no entry from the two bytes after the first.
+        {"Bits1PaletteWithAPartEntry",
+         com(indexado(1, 8, 1, 1, bytes("\x01\0\0\0", 4)), [](Bmp& b) { b.paleta += std::string(2, '\0'); }),
+         "its pixels use colour 1 of a palette of 1" + conselho},
+        {"FieldsMasksFromTwoKinds", campos(Tipo::campos565, 0x7C00, 0x07E0, 0x1F).bytes(), mascaras},
+        {"FieldsMasksFromTwoKindsTheOtherWay", campos(Tipo::campos565, 0xF800, 0x03E0, 0x1F).bytes(), mascaras},
+        {"FieldsAt16BitsWith32BitMasks", campos(Tipo::campos565, 0xFF0000, 0xFF00, 0xFF).bytes(), mascaras},
         {"FieldsDataElsewhere", com(apoio::bmp_de(Tipo::campos888, 32, 4, 2, padrao), [](Bmp& b) { b.inicio = 70; }),
          "its header puts the pixels at byte 70, where the game reads them right after the colour masks, at byte 66" +
              conselho},
-        {"PixelsCutShort", bom.substr(0, bom.size() - 1), "the file is cut short (77 bytes of 78)"},
+        {"FieldsDataInsideTheMasks",
+         com(apoio::bmp_de(Tipo::campos888, 32, 4, 2, padrao), [](Bmp& b) { b.inicio = 65; }),
+         "its header puts the pixels at byte 65, where the game reads them right after the colour masks, at byte 66" +
+             conselho},
+        // Rows of 3 pixels are 9 bytes padded to 12.
+        {"PixelsCutShort", [] { const std::string b = de24(3, 2).bytes(); return b.substr(0, b.size() - 1); }(),
+         "the file is cut short (77 bytes of 78)"},
         {"Rle8RunLeavesTheRow", rle8(apoio::corrida(5, 1) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8RunsAddUpPastTheRow", rle8(apoio::corrida(3, 1) + apoio::corrida(2, 1) + apoio::fim_de_imagem).bytes(),
          fora},
         {"Rle8AbsoluteLeavesTheRow", rle8(apoio::absoluto({1, 2, 3, 4, 5}) + apoio::fim_de_imagem).bytes(), fora},
+        {"Rle8RunAfterAnAbsoluteRunLeavesTheRow",
+         rle8(apoio::absoluto({1, 2, 3}) + apoio::corrida(2, 1) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8MovesPastTheTop", rle8(apoio::desvio(0, 2) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8MovesPastTheRight", rle8(apoio::desvio(5, 0) + apoio::fim_de_imagem).bytes(), fora},
-        {"Rle8ColourPastThePalette", rle8(apoio::corrida(1, 9) + apoio::fim_de_imagem).bytes(),
-         "its pixels use colour 9 of a palette of 8" + conselho},
+        {"Rle8ColourPastThePalette", rle8(apoio::corrida(1, 8) + apoio::fim_de_imagem).bytes(),
+         "its pixels use colour 8 of a palette of 8" + conselho},
+        {"Rle8AbsoluteLastPixelPastThePalette", rle8(apoio::absoluto({1, 2, 8}) + apoio::fim_de_imagem).bytes(),
+         "its pixels use colour 8 of a palette of 8" + conselho},
         {"Rle8CutShort", rle8(linha8()).bytes(), "the file is cut short (90 bytes of 91)"},
-        {"Rle8CutInsideAnAbsoluteRun", rle8(std::string("\0\4\1\2", 4)).bytes(),
-         "the file is cut short (90 bytes of 91)"},
+        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), "the file is cut short (90 bytes of 91)"},
+        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), "the file is cut short (89 bytes of 90)"},
         {"Rle8NoEndMark", rle8(linha8() + linha8() + linha8()).bytes(),
          "its compressed pixel data does not end where the image does" + conselho},
-        {"Rle8Stalls", rle8([] {
-             std::string s;
-             for (int i = 0; i < 100; ++i) s += apoio::desvio(0, 0);
-             return s + apoio::fim_de_imagem;
-         }()).bytes(),
+        {"Rle8EndMarkHalfRight", rle8(duas_linhas8() + apoio::fim_de_linha).bytes(),
+         "its compressed pixel data does not end where the image does" + conselho},
+        {"Rle8Stalls", rle8(paradas(100) + apoio::fim_de_imagem).bytes(),
+         "its compressed pixel data is longer than the image can need" + conselho},
+        // No stream of a 4 x 2 image needs a command at byte 28 or later.
+        {"Rle8OneCommandPastTheLongestStream", rle8(paradas(4) + duas_linhas8(2) + apoio::fim_de_imagem).bytes(),
          "its compressed pixel data is longer than the image can need" + conselho},
         {"Rle4RunLeavesTheRow", rle4(apoio::corrida(5, 0x12) + apoio::fim_de_imagem).bytes(), fora},
-        {"Rle4AbsoluteLeavesTheRow", rle4(std::string("\0\5\x12\x34\x50\0", 6) + apoio::fim_de_imagem).bytes(), fora},
+        {"Rle4AbsoluteLeavesTheRow", rle4(bytes("\0\5\x12\x34\x50\0", 6) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle4SecondNibblePastThePalette", rle4(apoio::corrida(2, 0x19) + apoio::fim_de_imagem).bytes(),
          "its pixels use colour 9 of a palette of 8" + conselho},
+        {"Rle4AbsoluteLastPixelPastThePalette", rle4(bytes("\0\3\x12\x80", 4) + apoio::fim_de_imagem).bytes(),
+         "its pixels use colour 8 of a palette of 8" + conselho},
+        {"Rle4FirstPixelIsTheHighNibble", rle4(apoio::corrida(1, 0x91) + apoio::fim_de_imagem).bytes(),
+         "its pixels use colour 9 of a palette of 8" + conselho},
+        {"Rle4OddRunThatOverflowedTheLibrary", apoio::estouro_rle4(), fora},
     };
+    // Each channel of each mask set the game reads, one bit short or long.
+    const struct {
+        const char* nome;
+        Tipo tipo;
+        std::uint32_t m[3];
+    } conjuntos[] = {{"565", Tipo::campos565, {0xF800, 0x07E0, 0x1F}},
+                     {"555", Tipo::campos555, {0x7C00, 0x03E0, 0x1F}},
+                     {"888", Tipo::campos888, {0xFF0000, 0xFF00, 0xFF}}};
+    for (const auto& c : conjuntos)
+        for (int i = 0; i < 3; ++i) {
+            const std::string nome = std::string("Fields") + c.nome + "Mask" + "RGB"[i];
+            std::uint32_t m[3] = {c.m[0], c.m[1], c.m[2]};
+            m[i] ^= m[i] & (0u - m[i]);  // drop the lowest bit of that mask
+            v.push_back({nome + "OneBitShort", campos(c.tipo, m[0], m[1], m[2]).bytes(), mascaras});
+            m[i] = c.m[i] | c.m[i] << 1;  // one more bit on top
+            v.push_back({nome + "OneBitLong", campos(c.tipo, m[0], m[1], m[2]).bytes(), mascaras});
+        }
+    return v;
 }
 
 void PrintTo(const Ruim& r, std::ostream* os) { *os << r.nome; }
@@ -195,17 +307,77 @@ TEST_P(Recusa, SaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Defeitos, Recusa, ::testing::ValuesIn(ruins()),
-                         [](const auto& i) { return std::string(i.param.nome); });
+                         [](const auto& i) { return i.param.nome; });
 
-TEST(Recusa, RleEdgesThatAreSound) {
-    // A run that ends exactly at the row's end, a move to the row's end, and
-    // a picture that ends early: all within the image, all fine.
+// Files at the edge of a rule, on its sound side: the library reads each
+// correctly, so refusing one would be a fault of the check.
+struct Sao {
+    const char* nome;
+    std::string bytes;
+    int largura, altura;
+};
+
+std::vector<Sao> saos() {
+    return {
+        {"Rle8RunToTheRowsEnd",
+         rle8(linha8() + apoio::corrida(4, 2) + apoio::fim_de_linha + apoio::fim_de_imagem).bytes(), 4, 2},
+        {"Rle8MoveToTheRowsEnd", rle8(apoio::desvio(4, 1) + apoio::fim_de_imagem).bytes(), 4, 2},
+        {"Rle8PictureEndsEarly", rle8(apoio::corrida(2, 1) + apoio::fim_de_imagem).bytes(), 4, 2},
+        // Its last command starts at byte 26, the last a 4 x 2 image may need.
+        {"Rle8LongestStream", rle8(paradas(4) + duas_linhas8(1) + apoio::fim_de_imagem).bytes(), 4, 2},
+        // An odd absolute run is padded to a word: the pad byte is no command.
+        {"Rle8OddAbsoluteRunIsPadded", com(rle8(bytes("\0\3\1\2\3\5", 6) + apoio::fim_de_imagem),
+                                           [](Bmp& b) { b.largura = 3, b.altura = 1; }),
+         3, 1},
+        // Five pixels in absolute mode take two words; the last byte pads.
+        {"Rle4OddAbsoluteRunIsPadded", rle4(bytes("\0\5\x12\x34\x50\x05", 6) + apoio::fim_de_imagem, 5, 1).bytes(),
+         5, 1},
+        {"Rle4RunOfOneUsesTheHighNibble", rle4(apoio::corrida(1, 0x19) + apoio::fim_de_imagem).bytes(), 4, 2},
+        {"Rle4OddAbsoluteRunLeavesTheLastNibble", rle4(bytes("\0\3\x12\x39", 4) + apoio::fim_de_imagem, 3, 1).bytes(),
+         3, 1},
+        {"Bits4FirstPixelIsTheHighNibble", indexado(4, 1, 1, 8, bytes("\x19\0\0\0", 4)).bytes(), 1, 1},
+        {"Bits1FirstPixelIsTheHighBit", indexado(1, 1, 1, 1, bytes("\x7F\0\0\0", 4)).bytes(), 1, 1},
+        {"RowPaddingIsNoPixel", indexado(8, 1, 2, 2, bytes("\0\xFF\xFF\xFF\1\xFF\xFF\xFF", 8)).bytes(), 1, 2},
+        {"AllOf256Colours", indexado(8, 1, 1, 256, bytes("\xFF\0\0\0", 4)).bytes(), 1, 1},
+        {"GapOfAMebibyte", com(de24(), [](Bmp& b) { b.paleta = std::string(mebibyte, 'x'); }), 4, 2},
+        {"WidestImage", de24(4096, 1).bytes(), 4096, 1},
+        {"TallestImage", de24(1, 4096).bytes(), 1, 4096},
+    };
+}
+
+void PrintTo(const Sao& s, std::ostream* os) { *os << s.nome; }
+
+class Sa : public ::testing::TestWithParam<Sao> {};
+
+TEST_P(Sa, PassesAndLoads) {
+    set_color_depth(32);
     apoio::PastaDeJogo pasta;
-    for (const std::string& dados :
-         {apoio::corrida(4, 1) + apoio::fim_de_linha + apoio::corrida(4, 2) + apoio::fim_de_linha + apoio::fim_de_imagem,
-          apoio::desvio(4, 1) + apoio::fim_de_imagem, apoio::corrida(2, 1) + apoio::fim_de_imagem}) {
-        pasta.grava_bytes("x.bmp", rle8(dados).bytes());
-        EXPECT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "");
+    pasta.grava_bytes("x.bmp", GetParam().bytes);
+    ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "");
+    BITMAP* b = load_bitmap(pasta.caminho("x.bmp").c_str(), nullptr);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->w, GetParam().largura);
+    EXPECT_EQ(b->h, GetParam().altura);
+    destroy_bitmap(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limites, Sa, ::testing::ValuesIn(saos()), [](const auto& i) { return i.param.nome; });
+
+TEST(Sa, LargerGapsLoadPixelForPixel) {
+    // A palette stored with more entries than the library reads, and padding
+    // between palette and pixels: the library skips what it does not use.
+    set_color_depth(32);
+    Bmp longa = apoio::bmp_de(Tipo::rgb, 8, largura, altura, padrao);
+    longa.paleta = apoio::paleta_de_cantos(300);
+    Bmp folgada = apoio::bmp_de(Tipo::rgb, 24, largura, altura, padrao);
+    folgada.paleta = std::string(1200, '\x55');
+    apoio::PastaDeJogo pasta;
+    for (const Bmp& f : {longa, folgada}) {
+        pasta.grava_bytes("x.bmp", f.bytes());
+        ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "") << f.bits << " bits";
+        BITMAP* b = GerenciadorGrafico::carregaimagem("Arquivos//Imagens//x.bmp", 0, 0);
+        EXPECT_EQ(erradas(b, padrao), 0) << f.bits << " bits";
+        destroy_bitmap(b);
     }
 }
 
@@ -226,15 +398,6 @@ TEST(Recusa, WhatIsNotARegularFileWithoutOpeningIt) {
     EXPECT_EQ(bmp::examina(pasta.caminho("pasta.bmp").c_str()).defeito, "it is a directory, not an image file");
     EXPECT_EQ(bmp::examina(tomada.c_str()).defeito, "it is a socket, not an image file");
     close(s);
-}
-
-TEST(Recusa, TheLargestImageLoads) {
-    set_color_depth(32);
-    apoio::PastaDeJogo pasta;
-    pasta.grava_bytes("x.bmp", apoio::bytes_bmp(4096, 4096));
-    BITMAP* b = GerenciadorGrafico::carregaimagem("Arquivos//Imagens//x.bmp", 0, 0);
-    EXPECT_EQ(getpixel(b, 4095, 4095), makecol(0, 0, 255));
-    destroy_bitmap(b);
 }
 
 }  // namespace

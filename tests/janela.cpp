@@ -1,5 +1,6 @@
 #include "janela.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,44 +55,72 @@ int ignora_erros_x(Display*, XErrorEvent*) { return 0; }
 
 Servidor::Servidor(int profundidade) {
     int canal[2];
-    if (pipe(canal) != 0) throw std::runtime_error("pipe failed");
-    pid = fork();
-    if (pid == 0) {
+    if (pipe(canal) != 0) throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
+    // Built before the fork: the child only calls what is safe there.
+    const std::string fd = std::to_string(canal[1]);
+    const std::string tela = "1024x768x" + std::to_string(profundidade);
+    const pid_t pai = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server dies with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != pai) _exit(127);
         close(canal[0]);
         const int nulo = open("/dev/null", O_RDWR);
         dup2(nulo, 0);
         dup2(nulo, 1);
         dup2(nulo, 2);
-        const std::string fd = std::to_string(canal[1]);
-        const std::string tela = "1024x768x" + std::to_string(profundidade);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(canal[1]);
+    if (pid_ < 0) {
+        const int e = errno;
+        close(canal[0]);
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(e));
+    }
     std::string numero;
     char c;
     while (read(canal[0], &c, 1) == 1 && c != '\n') numero += c;
     close(canal[0]);
-    if (numero.empty()) throw std::runtime_error("Xvfb did not start (is it installed?)");
+    if (numero.empty()) {
+        para();
+        throw std::runtime_error("Xvfb did not start (is it installed?)");
+    }
     nome_ = ":" + numero;
     d_ = XOpenDisplay(nome_.c_str());
-    if (!d_) throw std::runtime_error("cannot open display " + nome_);
+    if (!d_) {
+        para();
+        throw std::runtime_error("cannot open display " + nome_);
+    }
     XSetErrorHandler(ignora_erros_x);  // windows come and go under our feet
+}
+
+void Servidor::para() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 }
 
 Servidor::~Servidor() {
     if (d_) XCloseDisplay(d_);
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    para();
 }
 
 std::string texto(const Cor& c) {
     std::ostringstream os;
     os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
     return os.str();
+}
+
+const Cor& Imagem::em(int x, int y) const {
+    if (x < 0 || y < 0 || x >= largura || y >= altura)
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
+                                std::to_string(largura) + " x " + std::to_string(altura) + " capture");
+    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(largura) + static_cast<std::size_t>(x)];
 }
 
 void Imagem::grava(const std::string& caminho) const {
@@ -101,9 +132,29 @@ void Imagem::grava(const std::string& caminho) const {
 Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
                    const std::vector<std::string>& args) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";
-    if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(modelo)) throw std::runtime_error(std::string("mkdtemp failed: ") + std::strerror(errno));
     arquivo_saida = std::string(modelo) + "/out";
     arquivo_erro = std::string(modelo) + "/err";
+    // The command line and the environment are built before the fork, since
+    // the child of a program with threads may only call what is safe there.
+    std::vector<std::string> ambiente;
+    for (char** e = environ; *e; ++e) ambiente.emplace_back(*e);
+    for (const std::string& e : env) {
+        const std::string nome = e.substr(0, e.find('='));
+        ambiente.erase(std::remove_if(ambiente.begin(), ambiente.end(),
+                                      [&](const std::string& a) { return a.compare(0, nome.size() + 1, nome + "=") == 0; }),
+                       ambiente.end());
+        if (e.find('=') != std::string::npos) ambiente.push_back(e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : ambiente) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> linha{programa};
+    linha.insert(linha.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : linha) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
     pid_ = fork();
     if (pid_ == 0) {
         const rlimit sem_core{0, 0};
@@ -115,23 +166,25 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(pasta.c_str()) != 0) _exit(126);
-        for (const std::string& e : env) {
-            const auto igual = e.find('=');
-            if (igual == std::string::npos) unsetenv(e.c_str());
-            else setenv(e.substr(0, igual).c_str(), e.substr(igual + 1).c_str(), 1);
-        }
-        std::vector<char*> argv{const_cast<char*>(programa.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(programa.c_str(), argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
+    }
+    if (pid_ < 0) {
+        const int e = errno;
+        std::error_code ignorado;
+        std::filesystem::remove_all(modelo, ignorado);
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(e));
     }
 }
 
 Processo::~Processo() {
-    if (vivo()) {
-        kill(pid_, SIGKILL);
-        espera(milliseconds(5000));
+    try {
+        if (vivo()) {
+            kill(pid_, SIGKILL);
+            espera(milliseconds(5000));
+        }
+    } catch (const std::runtime_error&) {
+        // Reaped by someone else: nothing of ours is left to stop.
     }
     std::error_code e;
     std::filesystem::remove_all(std::filesystem::path(arquivo_saida).parent_path(), e);
@@ -141,10 +194,12 @@ bool Processo::vivo() { return !espera(milliseconds(0)); }
 
 std::optional<int> Processo::espera(milliseconds prazo) {
     const auto fim = relogio::now() + prazo;
-    while (!status) {
+    // Only ever this child: waitpid(-1) or kill(-1) would reach others.
+    while (!status && pid_ > 0) {
         int s = 0;
         const pid_t r = waitpid(pid_, &s, WNOHANG);
         if (r == pid_) status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
+        else if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("waitpid failed: ") + std::strerror(errno));
         else if (relogio::now() >= fim) break;
         else std::this_thread::sleep_for(milliseconds(5));
     }
@@ -229,31 +284,59 @@ Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
 
 namespace {
 
-// Channels of a pixel as 0..255, by the visual's masks.
-Cor cor_de(unsigned long p, const Visual* v) {
-    auto canal = [p](unsigned long mascara) {
+// Channels of a pixel as 0..255: by the visual's masks where it has them
+// (true colour), else through the window's colour map.
+class Cores {
+public:
+    Cores(Display* d, const XWindowAttributes& a) : d_(d), a_(a) {}
+    Cor de(unsigned long p) {
+        const Visual* v = a_.visual;
+        if (v->red_mask && v->green_mask && v->blue_mask)
+            return {canal(p, v->red_mask), canal(p, v->green_mask), canal(p, v->blue_mask)};
+        auto [i, novo] = mapa_.try_emplace(p);
+        if (novo) {
+            XColor c{};
+            c.pixel = p;
+            XQueryColor(d_, a_.colormap ? a_.colormap : DefaultColormap(d_, DefaultScreen(d_)), &c);
+            i->second = {c.red >> 8, c.green >> 8, c.blue >> 8};
+        }
+        return i->second;
+    }
+
+private:
+    static int canal(unsigned long p, unsigned long mascara) {
         int desvio = 0;
         while (!((mascara >> desvio) & 1)) ++desvio;
         const unsigned long maximo = mascara >> desvio;
         return static_cast<int>(((p & mascara) >> desvio) * 255 / maximo);
-    };
-    return {canal(v->red_mask), canal(v->green_mask), canal(v->blue_mask)};
+    }
+    Display* d_;
+    XWindowAttributes a_;
+    std::map<unsigned long, Cor> mapa_;
+};
+
+XWindowAttributes atributos(Display* d, Window w) {
+    XWindowAttributes a{};
+    if (!w || !XGetWindowAttributes(d, w, &a))
+        throw std::runtime_error("the window is gone: the program that showed it has ended or crashed");
+    return a;
 }
 
 }  // namespace
 
 Imagem captura(Display* d, Window w) {
-    XWindowAttributes a;
-    XGetWindowAttributes(d, w, &a);
+    const XWindowAttributes a = atributos(d, w);
+    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!x) throw std::runtime_error("the window cannot be read: the program that showed it has ended or crashed");
+    Cores cores(d, a);
     Imagem img;
-    XImage* x = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!x) return img;
     img.largura = a.width;
     img.altura = a.height;
-    img.px.resize(static_cast<std::size_t>(a.width) * a.height);
+    img.px.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
     for (int y = 0; y < a.height; ++y)
         for (int i = 0; i < a.width; ++i)
-            img.px[static_cast<std::size_t>(y) * a.width + i] = cor_de(XGetPixel(x, i, y), a.visual);
+            img.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(i)] =
+                cores.de(XGetPixel(x, i, y));
     XDestroyImage(x);
     return img;
 }
@@ -270,11 +353,10 @@ bool espera_quadro(Display* d, Window w, milliseconds prazo) {
 }
 
 Cor captura(Display* d, Window w, int x, int y) {
-    XWindowAttributes a;
-    XGetWindowAttributes(d, w, &a);
+    const XWindowAttributes a = atributos(d, w);
     XImage* i = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!i) return {};
-    const Cor c = cor_de(XGetPixel(i, 0, 0), a.visual);
+    if (!i) throw std::runtime_error("the window cannot be read: the program that showed it has ended or crashed");
+    const Cor c = Cores(d, a).de(XGetPixel(i, 0, 0));
     XDestroyImage(i);
     return c;
 }
@@ -347,7 +429,11 @@ Saida roda(const std::string& comando) {
     return s;
 }
 
-std::string aspas(const std::string& s) { return "'" + s + "'"; }
+std::string aspas(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
 
 std::string conteudo(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);

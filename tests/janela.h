@@ -15,7 +15,8 @@ namespace janela {
 
 using std::chrono::milliseconds;
 
-// Xvfb on a free display, at the given depth, 1024 x 768.
+// Xvfb on a free display, at the given depth, 1024 x 768; it dies with the
+// process that started it, even one that crashes.
 class Servidor {
 public:
     explicit Servidor(int profundidade = 24);
@@ -25,9 +26,12 @@ public:
 
     const std::string& nome() const { return nome_; }
     Display* d() const { return d_; }
+    pid_t pid() const { return pid_; }
 
 private:
-    pid_t pid = -1;
+    void para();
+
+    pid_t pid_ = -1;
     std::string nome_;
     Display* d_ = nullptr;
 };
@@ -42,12 +46,14 @@ std::string texto(const Cor& c);
 struct Imagem {
     int largura = 0, altura = 0;
     std::vector<Cor> px;
-    const Cor& em(int x, int y) const { return px[static_cast<std::size_t>(y) * largura + x]; }
+    const Cor& em(int x, int y) const;  // throws outside the image
     // Written as a binary PPM, for a person to look at after a failure.
     void grava(const std::string& caminho) const;
 };
 
-// One run of a program, standard output and error kept in files.
+// One run of a program, standard output and error kept in files; it throws
+// if the program cannot be started, and never waits for or signals any
+// process but its own.
 class Processo {
 public:
     // env: variables to set ("NAME=value") or to remove ("NAME"); args: what
@@ -76,6 +82,8 @@ private:
 Window janela_do_jogo(Display* d, milliseconds prazo);
 // The first window whose class name is `classe`, focused, once it shows.
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo);
+// What the window shows; throws, saying so, when the window is gone (the
+// game ended or crashed).
 Imagem captura(Display* d, Window w);
 // Waits for the game's first frame, anything but black in the window: the
 // game installs its keyboard after opening the window and before it draws,

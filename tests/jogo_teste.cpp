@@ -183,8 +183,8 @@ TEST(CarregaImagem, NamesTheFileAndTheFault) {
         {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, 0, 0,
          "it is not a BMP image the game can read"},
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0,
-         "its header is 124 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers; "
-         "save it as an uncompressed 24-bit BMP"},
+         "its header is 124 bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
+         "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\""},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
          "the file is cut short \\(758261 bytes of 758262\\)"},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,7 @@ protected:
     }
 
     void TearDown() override {
+        if (!x) return;  // no server came up
         if (HasFailure() && w) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string nome = std::string(info->test_suite_name()) + "." + info->name();
@@ -144,7 +147,13 @@ protected:
     }
 
     Cena olha() {
-        ultima = janela::captura(x->d(), w);
+        try {
+            ultima = janela::captura(x->d(), w);
+        } catch (const std::runtime_error& e) {
+            const auto fim = jogo->espera(1s);
+            throw std::runtime_error(std::string(e.what()) + " (exit " + (fim ? std::to_string(*fim) : "none yet") +
+                                     "); its standard error: " + jogo->erro());
+        }
         return le(ultima);
     }
 

@@ -266,13 +266,15 @@ bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) {
     png_structp png = f ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr) : nullptr;
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info != nullptr;
+    // Made before setjmp: libpng's error path longjmps, which would skip the
+    // destructor of anything constructed after it.
+    std::vector<png_byte> linha(static_cast<std::size_t>(n) * 4);
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
         png_set_compression_level(png, 9);
         png_set_IHDR(png, info, static_cast<png_uint_32>(n), static_cast<png_uint_32>(n), 8, PNG_COLOR_TYPE_RGBA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        std::vector<png_byte> linha(static_cast<std::size_t>(n) * 4);
         for (int y = 0; y < n; ++y) {
             for (int x = 0; x < n; ++x) {
                 const Rgba& p = px[static_cast<std::size_t>(y) * n + x];

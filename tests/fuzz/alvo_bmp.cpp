@@ -2,9 +2,11 @@
 // then the library's loader on whatever the check lets through.
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <allegro.h>
@@ -13,33 +15,44 @@
 
 namespace {
 
+// Each input goes through a path, as the game reads one, but to a file in
+// memory: nothing is left on disk, however the fuzzer ends (a crash found
+// skips every clean-up).
+int fd = -1;
 std::string arquivo;
 // Set to prove the sanitizers watch the library's reader: the check is
 // skipped, so a bad file goes straight to the library.
 bool sem_exame = false;
+// Set for files the check must refuse: one it lets through is a failure.
+bool deve_recusar = false;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) std::abort();
-    const char* tmp = std::getenv("TMPDIR");
-    arquivo = std::string(tmp && *tmp ? tmp : "/tmp") + "/jogo-fuzz-" + std::to_string(getpid()) + ".bmp";
+    fd = memfd_create("entrada.bmp", 0);
+    if (fd < 0) std::abort();
+    arquivo = "/proc/self/fd/" + std::to_string(fd);
     sem_exame = std::getenv("JOGO_SEM_EXAME") != nullptr;
+    deve_recusar = std::getenv("JOGO_DEVE_RECUSAR") != nullptr;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
-    FILE* f = std::fopen(arquivo.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(dados, 1, tamanho, f);
-    std::fclose(f);
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, dados, tamanho, 0) != static_cast<ssize_t>(tamanho)) std::abort();
     // The game loads at the desktop's depth: each input picks one.
     static const int profundidades[] = {32, 24, 16, 15};
     set_color_depth(profundidades[tamanho % 4]);
-    if (sem_exame || bmp::examina(arquivo.c_str()).defeito.empty()) {
-        BITMAP* b = load_bitmap(arquivo.c_str(), nullptr);
+    const bool aceita = bmp::examina(arquivo.c_str()).defeito.empty();
+    if (deve_recusar && aceita) {
+        std::fprintf(stderr, "the check let through a file it must refuse (%zu bytes)\n", tamanho);
+        std::abort();
+    }
+    if (sem_exame || aceita) {
+        // load_bitmap would pick this reader by the name's extension, which
+        // a file in memory lacks.
+        BITMAP* b = load_bmp(arquivo.c_str(), nullptr);
         destroy_bitmap(b);
     }
-    std::remove(arquivo.c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes the fuzzer's seeds, a small well-formed file of every kind the game
-// reads, into sementes/, and into ruim/ one file the library's reader writes
-// out of bounds on. Run: faz_sementes tests/fuzz
+// reads, into sementes/; into ruim/ one file the library's reader writes out
+// of bounds on; and into regressoes/ the files the fuzzer once found to get
+// past a weaker check and overflow the library. Run: faz_sementes tests/fuzz
 #include <fstream>
 #include <string>
 
@@ -29,4 +30,8 @@ int main(int argc, char** argv) {
     apoio::Bmp b = apoio::bmp_de(Tipo::rle8, 8, 4, 2, [](int, int) { return 1; });
     b.dados = apoio::corrida(200, 1) + apoio::fim_de_imagem;
     std::ofstream(std::string(argv[1]) + "/ruim/rle_fora.bmp", std::ios::binary) << b.bytes();
+    std::ofstream(std::string(argv[1]) + "/regressoes/altura_enorme.bmp", std::ios::binary)
+        << apoio::estouro_de_altura();
+    std::ofstream(std::string(argv[1]) + "/regressoes/rle4_sem_alinhar.bmp", std::ios::binary)
+        << apoio::estouro_rle4();
 }
