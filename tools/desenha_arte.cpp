@@ -34,6 +34,12 @@ extern "C" void* allegro_icon;
 
 namespace {
 
+// Where pixel (x, y) of a w-wide picture is kept; (0, h) is the size of a
+// w x h one.
+std::size_t indice(int x, int y, int w) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+}
+
 constexpr double pi = 3.14159265358979323846;
 
 // The sine by its series, on the argument brought into [-pi, pi]: only the
@@ -232,7 +238,7 @@ struct Rgba {
 
 std::vector<Rgba> desenha_icone(int n) {
     const Cor mar_escuro{10, 52, 100}, mar_claro{36, 120, 170};
-    std::vector<Rgba> px(static_cast<std::size_t>(n) * n);
+    std::vector<Rgba> px(indice(0, n, n));
     const double raio = n * 0.18, c = (n - 1) / 2.0;
     const double passo = comprimento * 0.78 / n;  // boat units per icon pixel
     for (int y = 0; y < n; ++y)
@@ -254,7 +260,7 @@ std::vector<Rgba> desenha_icone(int n) {
                     if (pixel_barco(u, v, vermelho, -0.7, barco)) cor = barco;
                     r += cor.r, g += cor.g, b += cor.b, a += 1;
                 }
-            if (a > 0) px[static_cast<std::size_t>(y) * n + x] = {canal(r / a), canal(g / a), canal(b / a), canal(a / 16 * 255)};
+            if (a > 0) px[indice(x, y, n)] = {canal(r / a), canal(g / a), canal(b / a), canal(a / 16 * 255)};
         }
     return px;
 }
@@ -277,7 +283,7 @@ bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) {
         png_write_info(png, info);
         for (int y = 0; y < n; ++y) {
             for (int x = 0; x < n; ++x) {
-                const Rgba& p = px[static_cast<std::size_t>(y) * n + x];
+                const Rgba& p = px[indice(x, y, n)];
                 const std::size_t i = static_cast<std::size_t>(x) * 4;
                 linha[i] = static_cast<png_byte>(p.r), linha[i + 1] = static_cast<png_byte>(p.g);
                 linha[i + 2] = static_cast<png_byte>(p.b), linha[i + 3] = static_cast<png_byte>(p.a);
@@ -309,9 +315,9 @@ bool le_icone_da_biblioteca(std::vector<Rgba>& px, int& w, int& h) {
         if (std::sscanf(xpm[1 + i] + 1, " c #%6x", &rgb) == 1)
             tabela[ch] = {static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 255), static_cast<int>(rgb & 255), 255};
     }
-    px.assign(static_cast<std::size_t>(w) * h, Rgba{});
+    px.assign(indice(0, h, w), Rgba{});
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = tabela[static_cast<unsigned char>(xpm[1 + cores + y][x])];
+        for (int x = 0; x < w; ++x) px[indice(x, y, w)] = tabela[static_cast<unsigned char>(xpm[1 + cores + y][x])];
     return true;
 }
 
@@ -319,7 +325,7 @@ bool le_icone_da_biblioteca(std::vector<Rgba>& px, int& w, int& h) {
 // opaque parts of the source pixels under it and is opaque where more than
 // half of it is.
 std::vector<Rgba> reduz(const std::vector<Rgba>& fonte, int w, int h, int n) {
-    std::vector<Rgba> px(static_cast<std::size_t>(n) * n);
+    std::vector<Rgba> px(indice(0, n, n));
     auto sobrepoe = [](int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); };
     for (int ty = 0; ty < n; ++ty)
         for (int tx = 0; tx < n; ++tx) {
@@ -327,7 +333,7 @@ std::vector<Rgba> reduz(const std::vector<Rgba>& fonte, int w, int h, int n) {
             long r = 0, g = 0, b = 0, opaco = 0;
             for (int sy = ty * h / n; sy < h && sy * n < (ty + 1) * h; ++sy)
                 for (int sx = tx * w / n; sx < w && sx * n < (tx + 1) * w; ++sx) {
-                    const Rgba& p = fonte[static_cast<std::size_t>(sy) * w + sx];
+                    const Rgba& p = fonte[indice(sx, sy, w)];
                     const long peso = static_cast<long>(sobrepoe(tx * w, (tx + 1) * w, sx * n, (sx + 1) * n)) *
                                       sobrepoe(ty * h, (ty + 1) * h, sy * n, (sy + 1) * n);
                     if (p.a == 0 || peso == 0) continue;
@@ -335,7 +341,7 @@ std::vector<Rgba> reduz(const std::vector<Rgba>& fonte, int w, int h, int n) {
                 }
             if (2 * opaco > static_cast<long>(w) * h) {
                 auto media = [&](long soma) { return static_cast<int>((2 * soma + opaco) / (2 * opaco)); };
-                px[static_cast<std::size_t>(ty) * n + tx] = {media(r), media(g), media(b), 255};
+                px[indice(tx, ty, n)] = {media(r), media(g), media(b), 255};
             }
         }
     return px;
