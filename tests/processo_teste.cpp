@@ -24,6 +24,11 @@ std::string texto_da_biblioteca(const std::string& home) {
     int canal[2];
     if (pipe(canal) != 0) return {};
     const pid_t pid = fork();
+    if (pid < 0) {
+        close(canal[0]);
+        close(canal[1]);
+        return {};
+    }
     if (pid == 0) {
         allegro_exit();
         setenv("HOME", home.c_str(), 1);
