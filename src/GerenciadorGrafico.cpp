@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include "imagem_bmp.h"
+#include "mensagem.h"
 
 
 void GerenciadorGrafico::init() {
@@ -27,13 +28,21 @@ void GerenciadorGrafico::init() {
     }
     install_timer();
     // Without the keyboard Escape could never end the game.
-    if (install_keyboard() != 0) falha(std::string("The keyboard could not be installed: ") + allegro_error);
+    if (install_keyboard() != 0)
+        falha(mensagem::em_linhas(std::string("The keyboard could not be installed: ") + allegro_error + "."));
     install_mouse();
 }
 
 void GerenciadorGrafico::deinit() { clear_keybuf(); }
 
 void GerenciadorGrafico::falha(const std::string& texto) {
+    // The library's box may only be shown outside a graphics mode: over a
+    // live window it can be painted over, and the player sees a frozen game.
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+#ifndef _WIN32
+    // For a player who started the game from a terminal, or a log.
+    std::fprintf(stderr, "%s\n", texto.c_str());
+#endif
     allegro_message("%s", texto.c_str());
     std::exit(-1);
 }
@@ -42,17 +51,17 @@ BITMAP* GerenciadorGrafico::carregaimagem(const char* caminho, int largura, int 
     // The library's reader trusts the file, so it sees only files that pass.
     const bmp::Exame exame = bmp::examina(caminho);
     std::string motivo = exame.defeito;
-    if (exame.ausente) {
-        // The path is relative: a player who started the game elsewhere needs
-        // to know where it looked.
-        std::error_code erro;
-        motivo += " (looked for in the working directory " + std::filesystem::current_path(erro).string() + ")";
-    } else if (motivo.empty() && (exame.largura < largura || exame.altura < altura)) {
+    if (motivo.empty() && (exame.largura < largura || exame.altura < altura)) {
         motivo = "the image is " + std::to_string(exame.largura) + " x " + std::to_string(exame.altura) +
                  " pixels, it must be at least " + std::to_string(largura) + " x " + std::to_string(altura);
     }
     BITMAP* imagem = motivo.empty() ? load_bitmap(caminho, nullptr) : nullptr;
     if (motivo.empty() && !imagem) motivo = "the library could not load it";
-    if (!motivo.empty()) falha(std::string("Cannot load ") + caminho + ": " + motivo + ".");
+    if (!motivo.empty()) {
+        // The path is relative: a player who started the game elsewhere needs
+        // to know where it was looked for.
+        std::error_code erro;
+        falha(mensagem::imagem_recusada(caminho, motivo, exame.ausente, std::filesystem::current_path(erro).string()));
+    }
     return imagem;
 }

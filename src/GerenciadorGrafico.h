@@ -16,7 +16,8 @@ public:
     void init();
     void deinit();
 
-    // Shows the text in the library's message box and exits with status -1.
+    // Closes the window, shows the text in the library's message box (and on
+    // standard error, but on Windows) and exits with status -1.
     [[noreturn]] static void falha(const std::string& texto);
     // Loads a BMP in the current colour depth, or ends the game with a message
     // naming the file and the fault: missing, not a regular file, a header or

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 struct Defeito {
     const char* nome;
     std::function<void(const apoio::PastaDeJogo&, const std::string& arquivo)> faz;
-    const char* motivo;  // the end of the message, after the file's name
+    const char* motivo;  // the lines after the file's name, before the working directory
     bool so_folhas = false;
 };
 
@@ -52,33 +53,34 @@ long pico_de_memoria(pid_t pid) {
 }
 
 const Defeito defeitos[] = {
-    {"Empty", [](auto& p, auto& a) { p.grava_bytes(a, ""); }, "the file is empty."},
+    {"Empty", [](auto& p, auto& a) { p.grava_bytes(a, ""); }, "The file is empty."},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
-     "it is not a BMP image the game can read."},
+     "It is not a BMP image the game can read."},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
-     "its header is 124 bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
-     "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\"."},
+     "Its header is 124 bytes long, a newer kind the game cannot read.\n"
+     "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
+     "in GIMP with \"Do not write colour space information\"."},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
-     "the file is cut short (2160027 bytes of 4320054)."},
+     "The file is cut short (2160027 bytes of 4320054)."},
     {"Directory", [](auto& p, auto& a) { std::filesystem::create_directory(p.caminho(a)); },
-     "it is a directory, not an image file."},
+     "It is a directory, not an image file."},
     // Each of these once crashed, froze or ate gigabytes in the library.
-    {"Fifo", [](auto& p, auto& a) { mkfifo(p.caminho(a).c_str(), 0600); }, "it is a named pipe, not an image file."},
+    {"Fifo", [](auto& p, auto& a) { mkfifo(p.caminho(a).c_str(), 0600); }, "It is a named pipe, not an image file."},
     {"RleRunPastTheRow", [](auto& p, auto& a) { p.grava_bytes(a, rle_fora()); },
-     "its compressed pixel data reaches outside the image; save it as an uncompressed 24-bit BMP."},
+     "Its compressed pixel data reaches outside the image.\nSave it as an uncompressed 24-bit BMP."},
     {"Huge", [](auto& p, auto& a) { p.grava_bytes(a, enorme()); },
-     "it is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads."},
+     "It is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads."},
     {"DataPastTheEnd", [](auto& p, auto& a) { p.grava_bytes(a, dados_longe()); },
-     "its header puts the pixels at byte 2147483647, past the end of the 78-byte file."},
+     "Its header puts the pixels at byte 2147483647, past the end of the\n78-byte file."},
     {"SheetOneColumnShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(702, 359)); },
-     "the image is 702 x 359 pixels, it must be at least 703 x 359.", true},
+     "The image is 702 x 359 pixels, it must be at least 703 x 359.", true},
     {"SheetOneRowShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(703, 358)); },
-     "the image is 703 x 358 pixels, it must be at least 703 x 359.", true},
+     "The image is 703 x 358 pixels, it must be at least 703 x 359.", true},
 };
 
 class ImagemRuim : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
-TEST_P(ImagemRuim, IsNamedInTheMessageBoxAndEndsWithMinusOne) {
+TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithMinusOne) {
     const auto [arquivo, indice] = GetParam();
     const Defeito& d = defeitos[indice];
     set_color_depth(24);
@@ -92,8 +94,13 @@ TEST_P(ImagemRuim, IsNamedInTheMessageBoxAndEndsWithMinusOne) {
     janela::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
-    EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + arquivo + ": " + d.motivo + "\n");
+    EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + arquivo + ":\n" + d.motivo +
+                          "\nIn the working directory:\n" + pasta.raiz() + "\n");
+    std::istringstream linhas(*texto);
+    for (std::string l; std::getline(linhas, l);)
+        EXPECT_TRUE(l.size() <= 72 || l == pasta.raiz()) << l.size() << " characters: " << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
+    EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
     EXPECT_LT(pico_de_memoria(jogo.pid()), 200 * 1024) << "KiB, refusing must not cost memory";
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
     const auto status = jogo.espera(10s);

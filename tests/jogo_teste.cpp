@@ -157,50 +157,64 @@ TEST_P(Laco, WhatTheSeaLeavesUncoveredShowsColourZero) {
 INSTANTIATE_TEST_SUITE_P(Profundidades, Laco, ::testing::Values(32, 16),
                          [](const auto& i) { return std::to_string(i.param) + "bpp"; });
 
-// Start-up faults end the game with status -1 and a message naming the file.
-// With no system driver the library prints its message on standard output,
-// which goes to standard error here for the death test to read.
+// Start-up faults end the game with status -1 and a message naming the file,
+// which also goes to standard error, where the death test reads it (with no
+// system driver the library prints its box's text on standard output).
 void carrega_ou_morre(const char* nome, int largura, int altura) {
-    dup2(2, 1);
+    if (!std::freopen("/dev/null", "w", stdout)) std::exit(2);
     GerenciadorGrafico::carregaimagem(nome, largura, altura);
     std::fprintf(stderr, "loaded\n");
     std::exit(0);
 }
 
-TEST(CarregaImagem, NamesTheFileAndTheFault) {
+// The text as a regular expression that matches only itself.
+std::string literal(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
     set_color_depth(32);
     apoio::PastaDeJogo pasta;
     const std::string boa = apoio::bytes_bmp(703, 359);
     const std::string v5 = apoio::bytes_bmp_v5(703, 359);
+    const std::string aqui = "In the working directory:\n" + pasta.raiz();
     const struct {
         const char* nome;
         std::function<void()> prepara;
         int largura, altura;
-        std::string motivo;
+        std::string depois;  // what follows the first line
     } casos[] = {
-        {"missing", [] {}, 0, 0, "No such file or directory \\(looked for in the working directory " + pasta.raiz() + "\\)"},
-        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0, "the file is empty"},
+        {"missing", [] {}, 0, 0,
+         "No such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
+         "Looked for in the working directory:\n" + pasta.raiz()},
+        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0, "The file is empty.\n" + aqui},
         {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, 0, 0,
-         "it is not a BMP image the game can read"},
+         "It is not a BMP image the game can read.\n" + aqui},
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0,
-         "its header is 124 bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
-         "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\""},
+         "Its header is 124 bytes long, a newer kind the game cannot read.\n"
+         "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
+         "in GIMP with \"Do not write colour space information\".\n" + aqui},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
-         "the file is cut short \\(758261 bytes of 758262\\)"},
+         "The file is cut short (758261 bytes of 758262).\n" + aqui},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,
-         "it is a directory, not an image file"},
+         "It is a directory, not an image file.\n" + aqui},
         {"one column short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(702, 359)); }, 703, 359,
-         "the image is 702 x 359 pixels, it must be at least 703 x 359"},
+         "The image is 702 x 359 pixels, it must be at least 703 x 359.\n" + aqui},
         {"one row short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(703, 358)); }, 703, 359,
-         "the image is 703 x 358 pixels, it must be at least 703 x 359"},
+         "The image is 703 x 358 pixels, it must be at least 703 x 359.\n" + aqui},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         std::filesystem::remove_all(pasta.caminho("x.bmp"));
         c.prepara();
-        const std::string esperado = "Cannot load Arquivos//Imagens//x.bmp: " + c.motivo + "\\.";
+        const std::string esperado = "Cannot load Arquivos//Imagens//x.bmp:\n" + c.depois + "\n";
         EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.largura, c.altura),
-                    ::testing::ExitedWithCode(255), "^" + esperado + "$");
+                    ::testing::ExitedWithCode(255), "^" + literal(esperado) + "$");
     }
     pasta.grava_bytes("x.bmp", boa);
     EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", 703, 359), ::testing::ExitedWithCode(0), "^loaded\n$");

@@ -126,7 +126,15 @@ TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
     EXPECT_EQ(linhas_do_rastreio(jogo.erro()), esperado);
 }
 
-TEST_F(Programa, MissingImageIsNamedInTheMessageBox) {
+// Started elsewhere, a player needs to know where the game looked.
+std::string falta(const std::string& nome, const std::string& pasta) {
+    return "Cannot load Arquivos//Imagens//" + nome +
+           ":\nNo such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
+           "Looked for in the working directory:\n" +
+           pasta + "\n";
+}
+
+TEST_F(Programa, MissingImageIsNamedInTheMessageBoxAndOnStandardError) {
     for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
         SCOPED_TRACE(nome);
         apoio::imagens_boas(pasta);
@@ -134,15 +142,28 @@ TEST_F(Programa, MissingImageIsNamedInTheMessageBox) {
         janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
         const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
         ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
-        // Started elsewhere, a player needs to know where the game looked.
-        EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + nome +
-                              ": No such file or directory (looked for in the working directory " + pasta.raiz() +
-                              ").\n");
+        EXPECT_EQ(*texto, falta(nome, pasta.raiz()));
+        EXPECT_EQ(janela::janela_do_jogo(x.d(), milliseconds(0)), 0u) << "the game's window is still up under the box";
         EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
         const auto status = jogo.espera(milliseconds(10000));
         ASSERT_TRUE(status) << "still running after OK";
         EXPECT_EQ(*status, 255);
+        EXPECT_EQ(jogo.erro(), falta(nome, pasta.raiz()));
+        EXPECT_EQ(jogo.saida(), "");
     }
+}
+
+// With no xmessage to show a box, the library prints the text instead.
+TEST_F(Programa, WithNoMessageBoxTheTextGoesToStandardOutputToo) {
+    std::remove(pasta.caminho("mar.bmp").c_str());
+    std::vector<std::string> sem_xmessage = env();
+    sem_xmessage.push_back("PATH=" + home.caminho());
+    janela::Processo jogo(JOGO_BIN, pasta.raiz(), sem_xmessage);
+    const auto status = jogo.espera(milliseconds(10000));
+    ASSERT_TRUE(status) << "still running with no box to wait for";
+    EXPECT_EQ(*status, 255);
+    EXPECT_EQ(jogo.saida(), falta("mar.bmp", pasta.raiz()));
+    EXPECT_EQ(jogo.erro(), falta("mar.bmp", pasta.raiz()));
 }
 
 }  // namespace
