@@ -224,13 +224,16 @@ Window procura(Display* d, Window w, int largura, int altura) {
     return achou;
 }
 
+// The first shown window of that class: a program may also have hidden ones
+// (Wine's input method window, say).
 Window procura_por_nome(Display* d, Window w, const char* classe) {
     XClassHint dica;
     if (XGetClassHint(d, w, &dica)) {
         const bool e = std::strcmp(dica.res_name, classe) == 0;
         XFree(dica.res_name);
         XFree(dica.res_class);
-        if (e) return w;
+        XWindowAttributes a;
+        if (e && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
     }
     Window raiz, pai, *filhos = nullptr;
     unsigned n = 0;
@@ -275,11 +278,7 @@ Window janela_do_jogo(Display* d, milliseconds prazo) {
 }
 
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
-    return foca_quando_aparece(d, prazo, [&]() -> Window {
-        const Window w = procura_por_nome(d, DefaultRootWindow(d), classe);
-        XWindowAttributes a;
-        return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable ? w : 0;
-    });
+    return foca_quando_aparece(d, prazo, [&] { return procura_por_nome(d, DefaultRootWindow(d), classe); });
 }
 
 namespace {
@@ -404,14 +403,11 @@ bool fecha_mensagem(Display* d, milliseconds prazo) {
     const auto fim = relogio::now() + prazo;
     do {
         if (Window w = procura_por_nome(d, DefaultRootWindow(d), "xmessage")) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
-                // Its OK is the default button: Return presses it.
-                XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-                XSync(d, False);
-                segura(d, {"Return"}, milliseconds(100));
-                return true;
-            }
+            // Its OK is the default button: Return presses it.
+            XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+            XSync(d, False);
+            segura(d, {"Return"}, milliseconds(100));
+            return true;
         }
         std::this_thread::sleep_for(milliseconds(20));
     } while (relogio::now() < fim);

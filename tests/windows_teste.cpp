@@ -1,8 +1,12 @@
 // The Windows game as shipped in its zip: the program file read as it is
-// (subsystem, imports, icon), and the game played under Wine on the test's own
-// X server, in the test's own Wine prefix, with a Wine virtual desktop.
+// (subsystem, imports, icon, version, manifest), and the game played under
+// Wine on the test's own X server, in the test's own Wine prefix, with and
+// without a Wine virtual desktop.
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -88,15 +92,15 @@ TEST_F(Zip, ExeIsAGuiProgramThatNeedsOnlyWindowsOwnDlls) {
     for (const std::string& d : dlls) EXPECT_TRUE(do_windows.count(d)) << d << " is not one of Windows' own DLLs";
 }
 
-TEST_F(Zip, ExeCarriesOneIconGroupAHoldingTheShippedIcon) {
+TEST_F(Zip, ExeCarriesOneIconGroupAHoldingTheShippedIconItsVersionAndAManifest) {
     const Saida lista = roda("wrestool -l " + aspas(exe()));
     ASSERT_EQ(lista.status, 0) << lista.texto;
     const std::regex recurso("--type=(\\d+) --name=(\\S+) ");
     std::vector<std::pair<std::string, std::string>> rs;
     for (auto i = std::sregex_iterator(lista.texto.begin(), lista.texto.end(), recurso); i != std::sregex_iterator(); ++i)
         rs.emplace_back((*i)[1], (*i)[2]);
-    const std::vector<std::pair<std::string, std::string>> esperados{{"3", "1"}, {"14", "'A'"}};
-    EXPECT_EQ(rs, esperados) << "one icon image and one group, named A\n" << lista.texto;
+    const std::vector<std::pair<std::string, std::string>> esperados{{"3", "1"}, {"14", "'A'"}, {"16", "1"}, {"24", "1"}};
+    EXPECT_EQ(rs, esperados) << "one icon image, one group named A, the version and the manifest\n" << lista.texto;
     // The group taken back out as an icon file is the icon the source holds,
     // as far as its one entry says (wrestool pads what follows).
     janela::Pasta saida;
@@ -110,19 +114,88 @@ TEST_F(Zip, ExeCarriesOneIconGroupAHoldingTheShippedIcon) {
     EXPECT_TRUE(tirado.substr(0, 22 + tamanho) == fonte);
 }
 
-// The game under Wine: one X server, one Wine prefix with a virtual desktop
-// (without one, Wine and the library's exit path deadlock), for all tests.
+// The two ways Wine shows a program's windows: all inside one X window, its
+// virtual desktop, or each top-level window as an X window of its own, as on
+// a desktop of Windows' own. The library's exit once hung in the second.
+struct ComDesktop {
+    static constexpr bool virtual_ = true;
+    static constexpr const char* nome = "VirtualDesktop";
+};
+struct SemDesktop {
+    static constexpr bool virtual_ = false;
+    static constexpr const char* nome = "NoVirtualDesktop";
+};
+
+// What Properties, Details shows: the strings of the version resource.
+TEST_F(Zip, ExeSaysWhatItIsAndWhichVersion) {
+    janela::Pasta saida;
+    const Saida x = roda("wrestool -x --raw -t 16 -o " + aspas(saida.caminho() + "/v") + " " + aspas(exe()));
+    ASSERT_EQ(x.status, 0) << x.texto;
+    // Its strings are UTF-16, each key followed, after padding, by its value.
+    const std::string v = conteudo(saida.caminho() + "/v");
+    std::vector<std::string> textos{""};
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+        const int c = static_cast<unsigned char>(v[i]) | static_cast<unsigned char>(v[i + 1]) << 8;
+        if (c >= 32 && c < 127) textos.back() += static_cast<char>(c);
+        else if (!textos.back().empty()) textos.emplace_back();
+    }
+    auto valor = [&](const std::string& chave) -> std::string {
+        for (std::size_t i = 0; i + 1 < textos.size(); ++i)
+            if (textos[i] == chave) return textos[i + 1];
+        return "(missing)";
+    };
+    EXPECT_EQ(valor("FileVersion"), JOGO_VERSAO);
+    EXPECT_EQ(valor("ProductVersion"), JOGO_VERSAO);
+    EXPECT_EQ(valor("ProductName"), "Jogo");
+    EXPECT_EQ(valor("OriginalFilename"), "jogo.exe");
+    EXPECT_EQ(valor("FileDescription"), "Two boats on an endless sea, for two players at one keyboard");
+    EXPECT_EQ(valor("CompanyName"), "The Jogo developers");
+    EXPECT_EQ(valor("LegalCopyright"), "Copyright (c) 2026 the Jogo developers, MIT License");
+    // And the numbers Explorer shows beside them: FILEVERSION, after the
+    // fixed part's signature.
+    const auto assinatura = v.find("\xBD\x04\xEF\xFE");
+    ASSERT_NE(assinatura, std::string::npos);
+    auto palavra = [&](std::size_t i) {
+        return static_cast<unsigned char>(v[i]) | static_cast<unsigned char>(v[i + 1]) << 8;
+    };
+    const std::string numeros = std::to_string(palavra(assinatura + 10)) + "." + std::to_string(palavra(assinatura + 8)) +
+                                "." + std::to_string(palavra(assinatura + 14)) + "." +
+                                std::to_string(palavra(assinatura + 12));
+    EXPECT_EQ(numeros, JOGO_VERSAO ".0");
+}
+
+TEST_F(Zip, ExeManifestAsksForNoRightsTodaysControlsAndNamesWindows7To11) {
+    janela::Pasta saida;
+    const Saida x = roda("wrestool -x --raw -t 24 -o " + aspas(saida.caminho() + "/m") + " " + aspas(exe()));
+    ASSERT_EQ(x.status, 0) << x.texto;
+    const std::string m = conteudo(saida.caminho() + "/m");
+    EXPECT_NE(m.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos) << m;
+    EXPECT_TRUE(std::regex_search(m, std::regex("name=\"Microsoft\\.Windows\\.Common-Controls\" version=\"6\\.0\\.0\\.0\"")))
+        << m;
+    for (const char* os : {"8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
+                           "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "35138b9a-5d96-4fbd-8e2d-a2440225f93a"})
+        EXPECT_NE(m.find(std::string("<supportedOS Id=\"{") + os + "}\"/>"), std::string::npos) << os;
+    EXPECT_NE(m.find("version=\"" JOGO_VERSAO ".0\""), std::string::npos);
+    EXPECT_EQ(m.find("dpiAware"), std::string::npos) << "the window stays DPI-unaware";
+}
+
+// The game under Wine: one X server and one Wine prefix for all the tests of
+// a mode.
+template <class Modo>
 class SobWine : public Zip {
-protected:
+public:
     static void SetUpTestSuite() {
         Zip::SetUpTestSuite();
         x = new janela::Servidor(24);
         prefixo = new janela::Pasta;
         const std::string env = "WINEPREFIX=" + aspas(prefixo->caminho()) + " DISPLAY=" + x->nome() +
                                 " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
-        for (const std::string& c :
-             {"wineboot -i", "wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f",
-              "wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1024x768 /f"}) {
+        std::vector<std::string> comandos{"wineboot -i"};
+        if (Modo::virtual_) {
+            comandos.push_back("wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f");
+            comandos.push_back("wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1024x768 /f");
+        }
+        for (const std::string& c : comandos) {
             const Saida s = roda(env + c);
             ASSERT_EQ(s.status, 0) << c << ": " << s.texto;
         }
@@ -136,6 +209,8 @@ protected:
         x = nullptr;
         Zip::TearDownTestSuite();
     }
+
+protected:
     void SetUp() override {
         // The images go back as shipped before each test.
         for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
@@ -143,7 +218,8 @@ protected:
                           fs::copy_options::overwrite_existing);
     }
     void TearDown() override {
-        for (const char* t : {"Right", "Escape", "Return"}) janela::solta(x->d(), t);
+        if (x)
+            for (const char* t : {"Right", "Escape", "Return"}) janela::solta(x->d(), t);
     }
     std::unique_ptr<janela::Processo> inicia(const std::string& depuracao = "-all") {
         return std::make_unique<janela::Processo>(
@@ -152,8 +228,8 @@ protected:
                                      "WINEDEBUG=" + depuracao, "WINEDLLOVERRIDES=mscoree,mshtml="},
             std::vector<std::string>{"jogo.exe"});
     }
-    // The whole screen: with a virtual desktop the game's window is drawn
-    // inside Wine's desktop window, wherever Wine puts it.
+    // The whole screen: the game's window is wherever Wine puts it, inside
+    // its desktop window or on its own.
     Cena olha() {
         ultima = janela::captura(x->d(), DefaultRootWindow(x->d()));
         return partida::le(ultima);
@@ -168,78 +244,256 @@ protected:
             for (int i = 0; i < 800; ++i) recorte.px.push_back(ultima.em(ox + i, oy + y));
         return partida::le(recorte);
     }
-    static janela::Servidor* x;
-    static janela::Pasta* prefixo;
+    // Gives the keyboard to the game, as a click on it would: to Wine's
+    // desktop, which passes it on, or to the game's own window. That focus
+    // change is what hung the library's exit without a virtual desktop.
+    void foca() {
+        if (Modo::virtual_) janela::janela_por_classe(x->d(), "explorer.exe", 5s);
+        else janela::janela_do_jogo(x->d(), 5s);
+    }
+    // The game's client corner on the screen, once player 2 shows at its
+    // start (player 1's white is also in Wine's window frame).
+    std::pair<int, int> canto(const janela::Processo& jogo) {
+        const auto fim = std::chrono::steady_clock::now() + 30s;
+        while (olha().jogador[1].quadro == partida::nenhum && std::chrono::steady_clock::now() < fim)
+            std::this_thread::sleep_for(100ms);
+        const Figura dois = partida::le(ultima).jogador[1];
+        EXPECT_EQ(dois.quadro, partida::baixo) << partida::texto(1, dois) << "; stderr: " << jogo.erro();
+        return {dois.x0 - 450, dois.y0 - 250};
+    }
+    static inline janela::Servidor* x = nullptr;
+    static inline janela::Pasta* prefixo = nullptr;
     janela::Imagem ultima;
 };
-janela::Servidor* SobWine::x = nullptr;
-janela::Pasta* SobWine::prefixo = nullptr;
 
-TEST_F(SobWine, StartsAsOnLinuxTakesKeysAndEndsWithZeroOnEscape) {
-    partida::grava_imagens(em("Arquivos/Imagens"));
-    const auto jogo = inicia();
-    ASSERT_NE(janela::janela_por_classe(x->d(), "explorer.exe", 20s), 0u) << "no Wine desktop";
+struct NomeDoModo {
+    template <class Modo>
+    static std::string GetName(int) {
+        return Modo::nome;
+    }
+};
+using Modos = ::testing::Types<ComDesktop, SemDesktop>;
+TYPED_TEST_SUITE(SobWine, Modos, NomeDoModo);
 
-    // Player 2 shows where Wine placed the window (player 1's white is also
-    // in Wine's window frame); from there on the window is read as on Linux.
-    const auto fim = std::chrono::steady_clock::now() + 30s;
-    while (olha().jogador[1].quadro == partida::nenhum && std::chrono::steady_clock::now() < fim)
-        std::this_thread::sleep_for(100ms);
-    const Figura dois = partida::le(ultima).jogador[1];
-    ASSERT_EQ(dois.quadro, partida::baixo) << partida::texto(1, dois) << "; stderr: " << jogo->erro();
-    const int ox = dois.x0 - 450, oy = dois.y0 - 250;  // the window's client corner
-    ASSERT_TRUE(ox >= 1 && oy >= 1 && ox + 801 <= ultima.largura && oy + 601 <= ultima.altura)
+TYPED_TEST(SobWine, StartsAsOnLinuxTakesKeysAndEndsWithZeroOnEscape) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    const auto jogo = this->inicia();
+    if (TypeParam::virtual_) ASSERT_NE(janela::janela_por_classe(this->x->d(), "explorer.exe", 20s), 0u) << "no Wine desktop";
+
+    const auto [ox, oy] = this->canto(*jogo);
+    ASSERT_FALSE(this->HasFailure());
+    const janela::Imagem& tela = this->ultima;
+    ASSERT_TRUE(ox >= 1 && oy >= 1 && ox + 801 <= tela.largura && oy + 601 <= tela.altura)
         << "the window at " << ox << ", " << oy << " does not fit on the screen";
-    Cena c = janela_do_jogo(ox, oy);
+    Cena c = this->janela_do_jogo(ox, oy);
     EXPECT_TRUE(partida::em(c, 0, partida::baixo, 250, 250, 65, 177));
     EXPECT_TRUE(partida::em(c, 1, partida::baixo, 450, 250, 65, 177));
     EXPECT_EQ(c.estranhos, 0) << "pixels neither sea nor figure inside the window";
     for (const auto& [px, py] : {std::pair{-1, 300}, {800, 300}, {400, -1}, {400, 600}})
-        EXPECT_LT(partida::linha(ultima.em(ox + px, oy + py)), 0) << "sea outside the window at " << px << ", " << py;
+        EXPECT_LT(partida::linha(this->ultima.em(ox + px, oy + py)), 0)
+            << "sea outside the window at " << px << ", " << py;
 
     // Right turns player 1 wide (down by 56) and moves it right, as on Linux.
-    janela::janela_por_classe(x->d(), "explorer.exe", 1s);
-    janela::segura(x->d(), {"Right"}, 300ms);
+    this->foca();
+    janela::segura(this->x->d(), {"Right"}, 300ms);
     std::this_thread::sleep_for(300ms);
-    c = janela_do_jogo(ox, oy);
+    c = this->janela_do_jogo(ox, oy);
     EXPECT_EQ(c.jogador[0].quadro, partida::direita) << partida::texto(0, c.jogador[0]);
     EXPECT_EQ(c.jogador[0].y0, 306);
     EXPECT_GT(c.jogador[0].x0, 251);
     EXPECT_TRUE(partida::em(c, 1, partida::baixo, 450, 250, 65, 177)) << "player 2 stays";
 
-    janela::aperta(x->d(), "Escape");
+    janela::aperta(this->x->d(), "Escape");
     const auto status = jogo->espera(20s);
-    janela::solta(x->d(), "Escape");
+    janela::solta(this->x->d(), "Escape");
     ASSERT_TRUE(status) << "still running with Escape held";
     EXPECT_EQ(*status, 0);
 }
 
-TEST_F(SobWine, AMissingImageIsNamedInWindowsMessageBoxAndEndsWith255) {
-    fs::remove(em("Arquivos/Imagens/Objeto2b.bmp"));
-    const auto jogo = inicia("+msgbox");
-    // Wine's trace of the box gives its text; Return presses its OK, but one
-    // sent before the box has the focus is lost, so it is sent until the game ends.
-    std::optional<int> status;
-    std::string texto;
-    const std::regex caixa("MSGBOX_OnInit L\"([^\"]*)\"");
-    const auto fim = std::chrono::steady_clock::now() + 40s;
-    while (!status && std::chrono::steady_clock::now() < fim) {
-        std::smatch m;
-        const std::string erro = jogo->erro();
-        if (texto.empty() && std::regex_search(erro, m, caixa)) texto = m[1];
-        if (!texto.empty()) {
-            janela::janela_por_classe(x->d(), "explorer.exe", 1s);
-            janela::segura(x->d(), {"Return"}, 100ms);
-        }
-        status = jogo->espera(300ms);
+// The exit that once hung: focus on the window, then Escape, again and again.
+TYPED_TEST(SobWine, EscapeEndsItWithZeroEveryTime) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE("run " + std::to_string(vez));
+        const auto jogo = this->inicia();
+        this->canto(*jogo);
+        ASSERT_FALSE(this->HasFailure());
+        this->foca();
+        janela::aperta(this->x->d(), "Escape");
+        const auto status = jogo->espera(20s);
+        janela::solta(this->x->d(), "Escape");
+        ASSERT_TRUE(status) << "hung at exit";
+        EXPECT_EQ(*status, 0);
     }
-    ASSERT_FALSE(texto.empty()) << "no message box; stderr: " << jogo->erro();
-    // Wine writes the text as a C string: backslashes come doubled.
-    EXPECT_TRUE(std::regex_match(texto, std::regex("Cannot load Arquivos//Imagens//Objeto2b\\.bmp: No such file or "
-                                                   "directory \\(looked for in the working directory [A-Z]:.*\\)\\.")))
-        << texto;
+}
+
+// Light grey, as Wine paints a message box; no sea, figure or desktop is.
+bool claro(const janela::Cor& c) {
+    return c.r >= 225 && c.g >= 225 && c.b >= 225 && std::abs(c.r - c.b) <= 10 && std::abs(c.r - c.g) <= 10;
+}
+bool preto(const janela::Cor& c) { return c.r < 16 && c.g < 16 && c.b < 16; }
+
+struct Retangulo {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, pontos = 0;
+    int largura() const { return x1 - x0 + 1; }
+    int altura() const { return y1 - y0 + 1; }
+    bool dentro(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+// The light area of the screen, as a box paints it: the extent of the
+// pixels inside a light 8 x 8 square (a window frame's thin light lines are
+// none), and how many light pixels lie within it.
+Retangulo claros(const janela::Imagem& img) {
+    const int w = img.largura, h = img.altura;
+    // Sums of light pixels over every rectangle from the corner.
+    std::vector<int> soma(static_cast<std::size_t>((w + 1) * (h + 1)));
+    auto s = [&](int x, int y) -> int& { return soma[static_cast<std::size_t>(y * (w + 1) + x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s(x + 1, y + 1) = claro(img.em(x, y)) + s(x, y + 1) + s(x + 1, y) - s(x, y);
+    Retangulo r;
+    for (int y = 0; y + 8 <= h; ++y)
+        for (int x = 0; x + 8 <= w; ++x)
+            if (s(x + 8, y + 8) - s(x, y + 8) - s(x + 8, y) + s(x, y) == 64) {
+                r.x0 = std::min(r.x0, x), r.x1 = std::max(r.x1, x + 7);
+                r.y0 = std::min(r.y0, y), r.y1 = std::max(r.y1, y + 7);
+            }
+    if (r.x1 >= 0) r.pontos = s(r.x1 + 1, r.y1 + 1) - s(r.x0, r.y1 + 1) - s(r.x1 + 1, r.y0) + s(r.x0, r.y0);
+    return r;
+}
+
+// Wine's trace writes the text as a C string.
+std::string sem_escapes(const std::string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            ++i;
+            r += s[i] == 'n' ? '\n' : s[i];
+        } else {
+            r += s[i];
+        }
+    }
+    return r;
+}
+
+TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) {
+    fs::remove(this->em("Arquivos/Imagens/Objeto2b.bmp"));
+    const auto jogo = this->inicia("+msgbox");
+    Display* d = this->x->d();
+    // The box is seen on the screen: a light rectangle where the game's
+    // window, centred like it, was.
+    Retangulo caixa;
+    const auto fim = std::chrono::steady_clock::now() + 40s;
+    do {
+        std::this_thread::sleep_for(200ms);
+        this->olha();
+        caixa = claros(this->ultima);
+    } while ((caixa.largura() < 250 || caixa.altura() < 90 || jogo->erro().find("MSGBOX_OnInit") == std::string::npos) &&
+             std::chrono::steady_clock::now() < fim);
+    ASSERT_GE(caixa.largura(), 250) << "no message box on the screen; stderr: " << jogo->erro();
+    ASSERT_GE(caixa.altura(), 90);
+    EXPECT_GT(caixa.pontos, caixa.largura() * caixa.altura() * 3 / 4) << "the box is painted over";
+    const int gx = (this->ultima.largura - 800) / 2, gy = (this->ultima.altura - 600) / 2;
+    EXPECT_TRUE(caixa.x0 > gx && caixa.y0 > gy && caixa.x1 < gx + 800 && caixa.y1 < gy + 600)
+        << "the box at " << caixa.x0 << ", " << caixa.y0 << " is not where the window was";
+    if (TypeParam::virtual_) {
+        int pretos = 0;
+        for (int y = 0; y < this->ultima.altura; ++y)
+            for (int i = 0; i < this->ultima.largura; ++i) pretos += !caixa.dentro(i, y) && preto(this->ultima.em(i, y));
+        EXPECT_LT(pretos, 1000) << "black pixels outside the box: the game's window is still there";
+    } else {
+        EXPECT_EQ(janela::janela_do_jogo(d, 0ms), 0u) << "the game's 800 x 600 window is still up under the box";
+    }
+    if (this->HasFailure()) {
+        fs::create_directories(CAPTURAS_DIR);
+        this->ultima.grava(std::string(CAPTURAS_DIR) + "/wine-caixa-" + TypeParam::nome + ".ppm");
+    }
+
+    // Its text, from Wine's trace of the box.
+    std::smatch m;
+    const std::string erro = jogo->erro();
+    ASSERT_TRUE(std::regex_search(erro, m, std::regex("MSGBOX_OnInit L\"((?:[^\"\\\\]|\\\\.)*)\""))) << erro;
+    const std::string texto = sem_escapes(m[1]);
+    std::string pasta = "Z:" + this->em("");
+    pasta.pop_back();
+    for (char& c : pasta)
+        if (c == '/') c = '\\';
+    EXPECT_EQ(texto, "Cannot load Arquivos//Imagens//Objeto2b.bmp:\nNo such file or directory.\n"
+                     "Start the game from the folder that holds Arquivos/Imagens/.\n"
+                     "Looked for in the working directory:\n" + pasta);
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == pasta) << l;
+
+    // Return presses its OK once it has the focus.
+    std::optional<int> status;
+    for (int vez = 0; vez < 5 && !status; ++vez) {
+        if (TypeParam::virtual_) janela::janela_por_classe(d, "explorer.exe", 1s);
+        else janela::janela_por_classe(d, "jogo.exe", 1s);
+        janela::segura(d, {"Return"}, 100ms);
+        status = jogo->espera(3s);
+    }
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
+}
+
+// The icon as the program carries it: its one 32 x 32 image of 256 colours,
+// as ARGB, transparent where the icon's mask says so.
+std::vector<std::uint32_t> icone_argb(const std::string& ico) {
+    auto le = [&](std::size_t i, int n) {
+        std::uint32_t v = 0;
+        for (int k = n - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(ico.at(i + static_cast<std::size_t>(k)));
+        return v;
+    };
+    const std::size_t dib = le(18, 4), paleta = dib + le(dib, 4);
+    const std::size_t cores = paleta, xor_ = cores + 256 * 4, and_ = xor_ + 32 * 32;
+    std::vector<std::uint32_t> px(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int i = 0; i < 32; ++i) {
+            const std::size_t linha = static_cast<std::size_t>(31 - y);  // bottom up
+            const bool transparente = le(and_ + linha * 4 + static_cast<std::size_t>(i / 8), 1) >> (7 - i % 8) & 1;
+            const std::uint32_t bgr = le(cores + le(xor_ + linha * 32 + static_cast<std::size_t>(i), 1) * 4, 3);
+            px[static_cast<std::size_t>(y * 32 + i)] = transparente ? 0 : 0xFF000000u | bgr;
+        }
+    return px;
+}
+
+// Without a virtual desktop the game's window is an X window, and the icon
+// Wine gives it is the one the window class took.
+TYPED_TEST(SobWine, TheWindowShowsTheProgramsIcon) {
+    if (TypeParam::virtual_) GTEST_SKIP() << "inside a virtual desktop the window is no X window of its own";
+    const auto jogo = this->inicia();
+    Display* d = this->x->d();
+    const Window w = janela::janela_do_jogo(d, 30s);
+    ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo->erro();
+    const Atom icone = XInternAtom(d, "_NET_WM_ICON", False);
+    std::vector<std::uint32_t> de32;
+    for (int vez = 0; vez < 50 && de32.empty(); ++vez) {
+        Atom tipo;
+        int formato;
+        unsigned long n = 0, resto = 0;
+        unsigned char* dados = nullptr;
+        if (XGetWindowProperty(d, w, icone, 0, 1 << 20, False, AnyPropertyType, &tipo, &formato, &n, &resto, &dados) ==
+                Success && formato == 32) {
+            // Format 32 comes as longs; each entry is width, height, pixels.
+            const auto* v = reinterpret_cast<const unsigned long*>(dados);
+            for (unsigned long i = 0; i + 2 <= n && de32.empty(); i += 2 + v[i] * v[i + 1])
+                if (v[i] == 32 && v[i + 1] == 32 && i + 2 + 1024 <= n)
+                    for (unsigned long k = 0; k < 1024; ++k) de32.push_back(static_cast<std::uint32_t>(v[i + 2 + k]));
+        }
+        if (dados) XFree(dados);
+        if (de32.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(de32.size(), 1024u) << "no 32 x 32 icon on the window";
+    const std::vector<std::uint32_t> esperado = icone_argb(conteudo(ICO_ARQUIVO));
+    int diferentes = 0;
+    // Wine may keep any colour under a transparent pixel.
+    for (std::size_t i = 0; i < esperado.size(); ++i)
+        diferentes += esperado[i] == 0 ? (de32[i] >> 24) != 0 : de32[i] != esperado[i];
+    EXPECT_EQ(diferentes, 0) << "of 1024 pixels differ from the program's icon (Windows' generic one?)";
+
+    this->foca();
+    janela::aperta(d, "Escape");
+    const auto status = jogo->espera(20s);
+    janela::solta(d, "Escape");
+    EXPECT_EQ(status.value_or(-1), 0);
 }
 
 }  // namespace
