@@ -20,7 +20,9 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME jogo-${PROJECT_VERSION}-win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_STRIP_FILES ON)
+  # The program is stripped as it is linked: strip would stamp a time in.
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake)
   include(CPack)
   return()
 endif()
@@ -45,7 +47,15 @@ set(JOGO_PROGRAMA ${JOGO_PASTA_PROGRAMA}/jogo)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.in ${PROJECT_BINARY_DIR}/lancador/jogo @ONLY)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/lancador/jogo DESTINATION ${JOGO_COMANDO})
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/jogo.desktop DESTINATION share/applications)
+# The desktop entry starts the launcher by its full path, so that it works
+# whatever the user's PATH; the path is the prefix the install is given
+# (cmake --install --prefix, or /usr in the .deb), so it is written then.
+# StartupWMClass is the class the library gives the window, which docks
+# match to the entry.
+install(CODE "
+  set(JOGO_EXEC \"\${CMAKE_INSTALL_PREFIX}/${JOGO_COMANDO}/jogo\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/jogo.desktop.in\" \"${PROJECT_BINARY_DIR}/entrada/jogo.desktop\" @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/entrada/jogo.desktop DESTINATION share/applications)
 foreach(n 16 32 48 64 128)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/icones/jogo-${n}.png
     DESTINATION share/icons/hicolor/${n}x${n}/apps RENAME jogo.png)
@@ -112,4 +122,5 @@ one steered with the arrow keys and one with W, S, D and A. Boats that
 touch block each other. Escape ends the game.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake)
 include(CPack)

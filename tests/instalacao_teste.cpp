@@ -3,10 +3,13 @@
 // entry, the manual page and the Windows icon resource.
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "janela.h"
+
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -52,6 +55,15 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     const Window w = janela::janela_do_jogo(x.d(), 10s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
+    // Docks match the window to the desktop entry by its class.
+    XClassHint dica;
+    ASSERT_TRUE(XGetClassHint(x.d(), w, &dica));
+    const std::string classe = dica.res_class;
+    XFree(dica.res_name);
+    XFree(dica.res_class);
+    EXPECT_NE(conteudo(em("share/applications/jogo.desktop")).find("\nStartupWMClass=" + classe + "\n"),
+              std::string::npos)
+        << "the window's class is " << classe;
     janela::aperta(x.d(), "Escape");
     const auto status = jogo.espera(10s);
     janela::solta(x.d(), "Escape");
@@ -79,16 +91,47 @@ TEST_F(Instalado, WithoutItsDataTheLauncherSaysSo) {
                                "/usr/share/games/jogo/Arquivos/Imagens)\n");
 }
 
-TEST(Pacote, DebHoldsTheInstallAndDependsOnTheRuntimeLibrary) {
-    janela::Pasta saida;
-    const Saida s = roda(aspas(CPACK_BIN) + " -G DEB --config " + aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") +
-                         " -B " + aspas(saida.caminho()));
-    ASSERT_EQ(s.status, 0) << s.texto;
-    std::string deb;
-    for (const auto& e : fs::directory_iterator(saida.caminho()))
-        if (e.path().extension() == ".deb") deb = e.path();
-    ASSERT_FALSE(deb.empty()) << s.texto;
+TEST_F(Instalado, TheProgramIsHardenedAsDebianBuildsAre) {
+    const Saida s = roda("hardening-check " + aspas(em("lib/games/jogo/jogo")));
+    for (const char* c : {"Position Independent Executable: yes", "Stack protected: yes",
+                          "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"})
+        EXPECT_NE(s.texto.find(c), std::string::npos) << c << "\n" << s.texto;
+}
 
+TEST_F(Instalado, TheDesktopEntryValidatesAndStartsTheInstalledLauncher) {
+    const std::string entrada = em("share/applications/jogo.desktop");
+    const Saida s = roda("desktop-file-validate " + aspas(entrada));
+    EXPECT_EQ(s.status, 0) << s.texto;
+    EXPECT_EQ(s.texto, "");
+    const std::string t = conteudo(entrada);
+    EXPECT_NE(t.find("\nCategories=Game;"), std::string::npos);
+    EXPECT_NE(t.find("\nIcon=jogo\n"), std::string::npos);
+    // By its full path under the prefix the install was given, whatever the
+    // user's PATH.
+    EXPECT_NE(t.find("\nExec=/usr/games/jogo\n"), std::string::npos) << t;
+}
+
+// One .deb for the whole suite, made under a private umask.
+class Deb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        saida = new janela::Pasta;
+        const Saida s = roda("umask 077 && " + aspas(CPACK_BIN) + " -G DEB --config " +
+                             aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " + aspas(saida->caminho()));
+        ASSERT_EQ(s.status, 0) << s.texto;
+        for (const auto& e : fs::directory_iterator(saida->caminho()))
+            if (e.path().extension() == ".deb") deb = e.path();
+        ASSERT_FALSE(deb.empty()) << s.texto;
+    }
+    static void TearDownTestSuite() {
+        delete saida;
+        saida = nullptr;
+    }
+    static inline janela::Pasta* saida = nullptr;
+    static inline std::string deb;
+};
+
+TEST_F(Deb, HoldsTheInstallAndDependsOnTheRuntimeLibrary) {
     const Saida arquivos = roda("dpkg-deb -c " + aspas(deb));
     ASSERT_EQ(arquivos.status, 0);
     for (const char* p : {" ./usr/games/jogo\n", " ./usr/lib/games/jogo/jogo\n",
@@ -114,13 +157,30 @@ TEST(Pacote, DebHoldsTheInstallAndDependsOnTheRuntimeLibrary) {
     EXPECT_NE(campos.texto.find("Maintainer: "), std::string::npos) << campos.texto;
 }
 
-TEST(Pacote, DesktopEntryValidates) {
-    const Saida s = roda("desktop-file-validate " + aspas(std::string(PACOTE_DIR) + "/jogo.desktop"));
-    EXPECT_EQ(s.status, 0) << s.texto;
-    EXPECT_EQ(s.texto, "");
-    const std::string t = conteudo(std::string(PACOTE_DIR) + "/jogo.desktop");
-    EXPECT_NE(t.find("\nCategories=Game;"), std::string::npos);
-    EXPECT_NE(t.find("\nIcon=jogo\n"), std::string::npos);
+// Made under umask 077 all the same: installed, every user can read the game
+// and run it.
+TEST_F(Deb, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
+    const Saida arquivos = roda("dpkg-deb -c " + aspas(deb));
+    ASSERT_EQ(arquivos.status, 0);
+    std::istringstream linhas(arquivos.texto);
+    int vistos = 0;
+    for (std::string l; std::getline(linhas, l); ++vistos) {
+        const std::string modo = l.substr(0, 10), nome = l.substr(l.rfind(' ') + 1);
+        if (modo[0] == 'd') EXPECT_EQ(modo, "drwxr-xr-x") << nome;
+        else if (nome == "./usr/games/jogo" || nome == "./usr/lib/games/jogo/jogo") EXPECT_EQ(modo, "-rwxr-xr-x") << nome;
+        else EXPECT_EQ(modo, "-rw-r--r--") << nome;
+    }
+    EXPECT_GT(vistos, 20);
+}
+
+TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
+    const Saida s = roda("lintian --display-info " + aspas(deb));
+    std::istringstream linhas(s.texto);
+    for (std::string l; std::getline(linhas, l);) {
+        EXPECT_FALSE(l.rfind("E: ", 0) == 0 || l.rfind("W: ", 0) == 0) << l;
+        EXPECT_EQ(l.find("hardening-"), std::string::npos) << l;
+    }
+    EXPECT_NE(s.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << s.texto;
 }
 
 TEST(Pacote, ManualPageFormatsWithoutWarnings) {

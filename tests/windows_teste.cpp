@@ -92,6 +92,20 @@ TEST_F(Zip, ExeIsAGuiProgramThatNeedsOnlyWindowsOwnDlls) {
     for (const std::string& d : dlls) EXPECT_TRUE(do_windows.count(d)) << d << " is not one of Windows' own DLLs";
 }
 
+// High-entropy address-space randomisation and no execution of data, which
+// the build asks of the linker by name; and no link time stamped in.
+TEST_F(Zip, ExeHasAddressRandomisationNoExecutableDataAndNoTimeStamp) {
+    const Saida s = roda("x86_64-w64-mingw32-objdump -p " + aspas(exe()));
+    ASSERT_EQ(s.status, 0) << s.texto;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(s.texto, m, std::regex("\nDllCharacteristics\\s+([0-9a-fA-F]+)"))) << s.texto;
+    const unsigned long c = std::stoul(m[1], nullptr, 16);
+    EXPECT_TRUE(c & 0x0020) << "HIGH_ENTROPY_VA";
+    EXPECT_TRUE(c & 0x0040) << "DYNAMIC_BASE";
+    EXPECT_TRUE(c & 0x0100) << "NX_COMPAT";
+    EXPECT_TRUE(std::regex_search(s.texto, std::regex("\nTime/Date\\s+Thu Jan  1 00:00:00 1970"))) << s.texto.substr(0, 600);
+}
+
 TEST_F(Zip, ExeCarriesOneIconGroupAHoldingTheShippedIconItsVersionAndAManifest) {
     const Saida lista = roda("wrestool -l " + aspas(exe()));
     ASSERT_EQ(lista.status, 0) << lista.texto;
