@@ -1,6 +1,7 @@
 // The shipped images: the sheets' layout and mask, the sea's size and period,
 // loadable at every depth the game meets, and made by the art tool alone.
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,24 @@ namespace {
 const std::string arte = ARTE_DIR;
 const std::string icones = ICONES_DIR;
 const std::string ico = ICO_ARQUIVO;
+const std::string modelo = MODELO_ARQUIVO;
+
+// A player who put their own pictures in Arquivos/Imagens/ and runs the
+// tests is told why these fail, and how to get the shipped ones back.
+class Lembrete : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& t) override {
+        if (t.result()->Failed())
+            std::fprintf(stderr,
+                         "note: these tests check the pictures the game ships, as tools/desenha_arte draws them. "
+                         "If you put your own in Arquivos/Imagens/, that is why: `git checkout -- Arquivos/Imagens` "
+                         "puts the shipped ones back, `build/desenha_arte imagens Arquivos/Imagens` draws them "
+                         "again.\n");
+    }
+};
+const bool lembrete = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Lembrete);
+    return true;
+}();
 
 std::string bytes_de(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
@@ -30,7 +49,8 @@ std::uint32_t le32(const std::string& b, std::size_t i) {
 TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
     apoio::PastaDeJogo pasta;
     for (const std::string o : {"imagens " + janela::aspas(pasta.raiz()), "icones " + janela::aspas(pasta.raiz()),
-                                "ico " + janela::aspas(pasta.raiz() + "/jogo.ico")}) {
+                                "ico " + janela::aspas(pasta.raiz() + "/jogo.ico"),
+                                "modelo " + janela::aspas(pasta.raiz() + "/modelo-folha.png")}) {
         const janela::Saida r = janela::roda(janela::aspas(DESENHA_ARTE_BIN) + " " + o);
         ASSERT_EQ(r.status, 0) << o << ": " << r.texto;
     }
@@ -44,6 +64,7 @@ TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
         {"jogo-64.png", icones + "/jogo-64.png"},
         {"jogo-128.png", icones + "/jogo-128.png"},
         {"jogo.ico", ico},
+        {"modelo-folha.png", modelo},
     };
     for (const auto& [novo, guardado] : arquivos) {
         const std::string a = bytes_de(pasta.raiz() + "/" + novo), b = bytes_de(guardado);

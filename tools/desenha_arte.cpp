@@ -267,23 +267,23 @@ std::vector<Rgba> desenha_icone(int n) {
 
 // An RGBA PNG through libpng, at its best compression and with no time
 // stamp, so the bytes depend on the pixels alone.
-bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) {
+bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int w, int h) {
     std::FILE* f = std::fopen(caminho.c_str(), "wb");
     png_structp png = f ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr) : nullptr;
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info != nullptr;
     // Made before setjmp: libpng's error path longjmps, which would skip the
     // destructor of anything constructed after it.
-    std::vector<png_byte> linha(static_cast<std::size_t>(n) * 4);
+    std::vector<png_byte> linha(indice(0, 4, w));
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
         png_set_compression_level(png, 9);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(n), static_cast<png_uint_32>(n), 8, PNG_COLOR_TYPE_RGBA,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (int y = 0; y < n; ++y) {
-            for (int x = 0; x < n; ++x) {
-                const Rgba& p = px[indice(x, y, n)];
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Rgba& p = px[indice(x, y, w)];
                 const std::size_t i = static_cast<std::size_t>(x) * 4;
                 linha[i] = static_cast<png_byte>(p.r), linha[i + 1] = static_cast<png_byte>(p.g);
                 linha[i + 2] = static_cast<png_byte>(p.b), linha[i + 3] = static_cast<png_byte>(p.a);
@@ -299,6 +299,8 @@ bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) {
     if (!ok) std::fprintf(stderr, "desenha_arte: cannot write %s\n", caminho.c_str());
     return ok;
 }
+
+bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) { return grava_png(caminho, px, n, n); }
 
 // ------------------------------------------------ the library's icon ---
 
@@ -357,10 +359,81 @@ bool grava(const std::string& pasta, const char* nome, BITMAP* bmp) {
 
 }  // namespace
 
+// ------------------------------------------------ the sheet template ---
+
+// Text in the library's own 8 x 8 font, `escala` times its size, centred on
+// (cx, cy).
+void escreve(BITMAP* b, const char* texto, int cx, int cy, int escala, int cor) {
+    const int w = text_length(font, texto), h = text_height(font);
+    BITMAP* t = create_bitmap(w, h);
+    clear_to_color(t, bitmap_mask_color(t));
+    textout_ex(t, font, texto, 0, 0, cor, -1);
+    masked_stretch_blit(t, b, 0, 0, w, h, cx - w * escala / 2, cy - h * escala / 2, w * escala, h * escala);
+    destroy_bitmap(t);
+}
+
+// A sheet for a player to paint over: the transparent colour everywhere,
+// each frame's place outlined, with its heading, its size and an arrow
+// towards the bow.
+BITMAP* desenha_modelo() {
+    BITMAP* b = create_bitmap(folha::largura, folha::altura);
+    const int magenta = makecol24(255, 0, 255), tinta = makecol24(24, 24, 24);
+    clear_to_color(b, magenta);
+    using folha::Direcao;
+    const struct {
+        Direcao d;
+        const char* nome;
+        int dx, dy;  // towards the bow
+    } quadros[] = {{Direcao::cima, "up", 0, -1},
+                   {Direcao::baixo, "down", 0, 1},
+                   {Direcao::direita, "right", 1, 0},
+                   {Direcao::esquerda, "left", -1, 0}};
+    for (const auto& q : quadros) {
+        const folha::Quadro& f = folha::quadro(q.d);
+        // Stored at twice the size it is drawn.
+        const int x0 = f.sx, y0 = f.sy, x1 = f.sx + 2 * f.l - 1, y1 = f.sy + 2 * f.h - 1;
+        rect(b, x0, y0, x1, y1, tinta);
+        rect(b, x0 + 1, y0 + 1, x1 - 1, y1 - 1, tinta);
+        const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        // The arrow: a shaft through the middle and a head at the bow's end.
+        const int meio = 40, ponta = cx + q.dx * (meio + 24), pontay = cy + q.dy * (meio + 24);
+        for (int e = -2; e <= 2; ++e)
+            line(b, cx - q.dx * meio + q.dy * e, cy - q.dy * meio + q.dx * e, cx + q.dx * meio + q.dy * e,
+                 cy + q.dy * meio + q.dx * e, tinta);
+        triangle(b, ponta, pontay, cx + q.dx * meio + q.dy * 14, cy + q.dy * meio + q.dx * 14,
+                 cx + q.dx * meio - q.dy * 14, cy + q.dy * meio - q.dx * 14, tinta);
+        // The heading and the frame's size and corner, clear of the arrow.
+        char medida[32], canto[32];
+        std::snprintf(medida, sizeof medida, "%d x %d", 2 * f.l, 2 * f.h);
+        std::snprintf(canto, sizeof canto, "at %d, %d", f.sx, f.sy);
+        const bool deitado = q.dy == 0;
+        escreve(b, q.nome, cx, deitado ? y0 + 22 : y0 + 40, 3, tinta);
+        escreve(b, medida, cx, deitado ? y1 - 30 : y1 - 56, 1, tinta);
+        escreve(b, canto, cx, deitado ? y1 - 18 : y1 - 44, 1, tinta);
+        escreve(b, "bow", ponta + q.dx * 22, pontay + q.dy * 14, 1, tinta);
+    }
+    // What a player must know, where no frame lies.
+    const int lx = 525, ly = 300;
+    escreve(b, "magenta #FF00FF is transparent", lx, ly, 1, tinta);
+    escreve(b, "frames are drawn at half size", lx, ly + 14, 1, tinta);
+    escreve(b, "no antialiasing at the edges", lx, ly + 28, 1, tinta);
+    return b;
+}
+
+std::vector<Rgba> como_rgba(BITMAP* b) {
+    std::vector<Rgba> px(indice(0, b->h, b->w));
+    for (int y = 0; y < b->h; ++y)
+        for (int x = 0; x < b->w; ++x) {
+            const int c = getpixel(b, x, y);
+            px[indice(x, y, b->w)] = {getr24(c), getg24(c), getb24(c), 255};
+        }
+    return px;
+}
+
 int main(int argc, char* argv[]) {
     const std::string modo = argc == 3 ? argv[1] : "";
-    if (modo != "imagens" && modo != "icones" && modo != "ico") {
-        std::fprintf(stderr, "usage: desenha_arte imagens DIR | icones DIR | ico FILE\n");
+    if (modo != "imagens" && modo != "icones" && modo != "ico" && modo != "modelo") {
+        std::fprintf(stderr, "usage: desenha_arte imagens DIR | icones DIR | ico FILE | modelo FILE\n");
         return 2;
     }
     const std::string destino = argv[2];
@@ -391,6 +464,12 @@ int main(int argc, char* argv[]) {
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     set_color_depth(24);
+    if (modo == "modelo") {
+        BITMAP* b = desenha_modelo();
+        const bool ok = grava_png(destino, como_rgba(b), b->w, b->h);
+        destroy_bitmap(b);
+        return ok ? 0 : 1;
+    }
     bool ok = grava(destino, "mar.bmp", desenha_mar());
     ok = grava(destino, "Objeto1b.bmp", desenha_folha(vermelho)) && ok;
     ok = grava(destino, "Objeto2b.bmp", desenha_folha(amarelo)) && ok;
