@@ -105,6 +105,12 @@ add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/jogo.6.gz ${PROJECT_B
 install(FILES ${PROJECT_BINARY_DIR}/jogo.6.gz DESTINATION share/man/man6)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo)
 
+# The way back from cmake --install: cmake --build build --target uninstall
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFESTO=${PROJECT_BINARY_DIR}/install_manifest.txt
+    -P ${CMAKE_CURRENT_LIST_DIR}/desinstala.cmake
+  VERBATIM)
+
 # A .deb that depends on the runtime libraries, found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME jogo)

@@ -1,12 +1,16 @@
 // The game as installed: a staged `cmake --install`, started from anywhere
 // through its launcher; the .deb's contents and dependencies; the desktop
 // entry, the manual page and the Windows icon resource.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <thread>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "bmp_feito.h"
 #include "janela.h"
 
 #include <X11/Xutil.h>
@@ -91,6 +95,74 @@ TEST_F(Instalado, WithoutItsDataTheLauncherSaysSo) {
                                "/usr/share/games/jogo/Arquivos/Imagens)\n");
 }
 
+// A sea of one colour, 800 x 1800, as a player might paint one.
+std::string mar_de_uma_cor(int r, int g, int b) {
+    apoio::Bmp m;
+    m.largura = 800;
+    m.altura = 1800;
+    for (int i = 0; i < 800 * 1800; ++i) m.dados += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+    return m.bytes();
+}
+
+void grava(const std::string& caminho, const std::string& bytes) {
+    fs::create_directories(fs::path(caminho).parent_path());
+    std::ofstream(caminho, std::ios::binary) << bytes;
+}
+
+bool vazia(const std::string& pasta) { return fs::is_empty(pasta); }
+
+// A player's own sea, in their own folder, under the shipped boats; nothing
+// of the game's own pictures changed, nothing left behind.
+TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
+    janela::Servidor x;
+    janela::Pasta home, tmp;
+    grava(home.caminho() + "/.local/share/jogo/Arquivos/Imagens/mar.bmp", mar_de_uma_cor(20, 90, 200));
+    const std::string antes = conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp"));
+    janela::Processo jogo(em("games/jogo"), "/",
+                          {"HOME=" + home.caminho(), "XDG_DATA_HOME", "TMPDIR=" + tmp.caminho(), "DISPLAY=" + x.nome()});
+    const Window w = janela::janela_do_jogo(x.d(), 10s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
+    std::this_thread::sleep_for(300ms);
+    for (const auto& [px, py] : {std::pair{100, 100}, {700, 500}, {400, 20}})
+        EXPECT_TRUE(janela::captura(x.d(), w, px, py).perto({20, 90, 200}))
+            << "not the player's sea at " << px << ", " << py << ": " << janela::texto(janela::captura(x.d(), w, px, py));
+    // The middle of each boat is the shipped boat's, not the sea.
+    for (const auto& [px, py] : {std::pair{282, 338}, {482, 338}})
+        EXPECT_FALSE(janela::captura(x.d(), w, px, py).perto({20, 90, 200})) << "no boat at " << px << ", " << py;
+    janela::aperta(x.d(), "Escape");
+    const auto status = jogo.espera(10s);
+    janela::solta(x.d(), "Escape");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(jogo.erro(), "jogo: your own pictures from " + home.caminho() + "/.local/share/jogo/Arquivos/Imagens: mar.bmp\n");
+    EXPECT_TRUE(vazia(tmp.caminho())) << "the launcher's folder was left behind";
+    EXPECT_TRUE(conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp")) == antes);
+}
+
+// A player's broken sheet, from XDG_DATA_HOME, is refused as the game
+// refuses any, and its status comes through.
+TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
+    janela::Servidor x;
+    janela::Pasta home, dados, tmp;
+    grava(dados.caminho() + "/jogo/Arquivos/Imagens/Objeto1b.bmp", "not a picture\n");
+    janela::Processo jogo(em("games/jogo"), "/",
+                          {"HOME=" + home.caminho(), "XDG_DATA_HOME=" + dados.caminho(), "TMPDIR=" + tmp.caminho(),
+                           "DISPLAY=" + x.nome()});
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), 15s)) << "no message box; stderr: " << jogo.erro();
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status) << "still running after OK";
+    EXPECT_EQ(*status, 255);
+    const std::string erro = jogo.erro();
+    EXPECT_NE(erro.find("jogo: your own pictures from " + dados.caminho() + "/jogo/Arquivos/Imagens: Objeto1b.bmp\n"),
+              std::string::npos)
+        << erro;
+    EXPECT_NE(erro.find("Cannot load Arquivos//Imagens//Objeto1b.bmp:\nIt is not a BMP image the game can read.\n"),
+              std::string::npos)
+        << erro;
+    EXPECT_TRUE(vazia(tmp.caminho())) << "the launcher's folder was left behind";
+}
+
 TEST_F(Instalado, TheProgramIsHardenedAsDebianBuildsAre) {
     const Saida s = roda("hardening-check " + aspas(em("lib/games/jogo/jogo")));
     for (const char* c : {"Position Independent Executable: yes", "Stack protected: yes",
@@ -109,6 +181,28 @@ TEST_F(Instalado, TheDesktopEntryValidatesAndStartsTheInstalledLauncher) {
     // By its full path under the prefix the install was given, whatever the
     // user's PATH.
     EXPECT_NE(t.find("\nExec=/usr/games/jogo\n"), std::string::npos) << t;
+}
+
+// The way back: everything the install wrote goes, with the folders it made,
+// and a file of someone else's in a shared folder stays. Staged, as every
+// install in these tests is: the uninstall is given the same DESTDIR.
+TEST(Desinstalacao, UndoesTheInstallAndItsFoldersButNothingElse) {
+    janela::Pasta palco;
+    const std::string outro = palco.caminho() + "/usr/share/applications/outro.desktop";
+    grava(outro, "[Desktop Entry]\n");
+    const std::string destdir = "DESTDIR=" + aspas(palco.caminho()) + " ";
+    const Saida instala = roda(destdir + aspas(CMAKE_BIN) + " --install " + aspas(BUILD_DIR) + " --prefix /usr");
+    ASSERT_EQ(instala.status, 0) << instala.texto;
+    ASSERT_TRUE(fs::exists(palco.caminho() + "/usr/lib/games/jogo/jogo"));
+    const Saida desinstala = roda(destdir + aspas(CMAKE_BIN) + " --build " + aspas(BUILD_DIR) + " --target uninstall");
+    ASSERT_EQ(desinstala.status, 0) << desinstala.texto;
+    std::vector<std::string> resta;
+    for (const auto& e : fs::recursive_directory_iterator(palco.caminho()))
+        resta.push_back(fs::relative(e.path(), palco.caminho()).string());
+    std::sort(resta.begin(), resta.end());
+    const std::vector<std::string> esperado{"usr", "usr/share", "usr/share/applications",
+                                            "usr/share/applications/outro.desktop"};
+    EXPECT_EQ(resta, esperado);
 }
 
 // One .deb for the whole suite, made under a private umask.

@@ -1,0 +1,51 @@
+# Undoes `cmake --install`: removes every file the install wrote (as listed
+# in install_manifest.txt, which it leaves in the build folder), then every
+# folder of those files that is left empty, up to the prefix. Run it as the
+# install was run, through the build: cmake --build build --target uninstall
+# (with the same DESTDIR, for a staged install).
+if(NOT EXISTS "${MANIFESTO}")
+  message(FATAL_ERROR "Nothing to uninstall: there is no ${MANIFESTO}, which cmake --install writes")
+endif()
+# The list leaves DESTDIR out: a staged install is undone with the same
+# DESTDIR given again.
+file(STRINGS "${MANIFESTO}" listados)
+set(arquivos "")
+foreach(a IN LISTS listados)
+  list(APPEND arquivos "$ENV{DESTDIR}${a}")
+endforeach()
+# The prefix (with DESTDIR, as the list has it): above the launcher's games/.
+set(prefixo "")
+foreach(a IN LISTS arquivos)
+  if(a MATCHES "/games/jogo$")
+    get_filename_component(prefixo "${a}" DIRECTORY)
+    get_filename_component(prefixo "${prefixo}" DIRECTORY)
+  endif()
+endforeach()
+set(pastas "")
+foreach(a IN LISTS arquivos)
+  if(EXISTS "${a}" OR IS_SYMLINK "${a}")
+    message(STATUS "Removing ${a}")
+    file(REMOVE "${a}")
+  endif()
+  get_filename_component(p "${a}" DIRECTORY)
+  string(LENGTH "${prefixo}/" n)
+  string(SUBSTRING "${p}/" 0 ${n} comeco)
+  while(prefixo AND comeco STREQUAL "${prefixo}/" AND NOT p STREQUAL prefixo)
+    list(APPEND pastas "${p}")
+    get_filename_component(p "${p}" DIRECTORY)
+    string(SUBSTRING "${p}/" 0 ${n} comeco)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES pastas)
+# Deepest first: a folder is empty only once its own folders are gone.
+list(SORT pastas ORDER DESCENDING)
+foreach(p IN LISTS pastas)
+  file(GLOB dentro LIST_DIRECTORIES true "${p}/*" "${p}/.*")
+  if(IS_DIRECTORY "${p}" AND NOT dentro)
+    message(STATUS "Removing ${p}/")
+    file(REMOVE "${p}")
+    if(IS_DIRECTORY "${p}")
+      file(REMOVE_RECURSE "${p}")
+    endif()
+  endif()
+endforeach()
