@@ -89,21 +89,35 @@ foreach(linha IN LISTS jogo_linhas)
   endif()
 endforeach()
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.6.in ${PROJECT_BINARY_DIR}/jogo.6 @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.metainfo.xml.in ${PROJECT_BINARY_DIR}/jogo.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/jogo.metainfo.xml DESTINATION share/metainfo)
 
-# The manual page and the changelog ship compressed.
+# The changelog ships compressed.
 find_program(GZIP gzip REQUIRED)
-foreach(arquivo ${PROJECT_BINARY_DIR}/jogo.6 ${CMAKE_CURRENT_LIST_DIR}/changelog)
-  get_filename_component(nome ${arquivo} NAME)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${nome}.gz
-    COMMAND ${GZIP} -9 -n -c ${arquivo} > ${PROJECT_BINARY_DIR}/${nome}.gz
-    DEPENDS ${arquivo} VERBATIM)
-endforeach()
-add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/jogo.6.gz ${PROJECT_BINARY_DIR}/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/jogo.6.gz DESTINATION share/man/man6)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+  COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog VERBATIM)
+add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo)
+
+# The manual page names the installed files, so it is written, and
+# compressed, when the prefix is known: at install time, like the desktop
+# entry.
+install(CODE "
+  set(JOGO_DATA \"${JOGO_DATA}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(JOGO_PREFIXO \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/jogo.6.in\" \"${PROJECT_BINARY_DIR}/manual/jogo.6\" @ONLY)
+  execute_process(COMMAND \"${GZIP}\" -9 -n -f \"${PROJECT_BINARY_DIR}/manual/jogo.6\" RESULT_VARIABLE falhou)
+  if(falhou)
+    message(FATAL_ERROR \"gzip could not compress the manual page\")
+  endif()")
+install(FILES ${PROJECT_BINARY_DIR}/manual/jogo.6.gz DESTINATION share/man/man6)
+
+# The README, the documents it links to and the template sheet, for players
+# of the installed game.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/jogo)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/jogo/docs)
 
 # The way back from cmake --install: cmake --build build --target uninstall
 add_custom_target(uninstall

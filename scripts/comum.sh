@@ -2,7 +2,12 @@
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 
-# Installs whichever of the named Debian packages are missing.
+# One short line on what comes next, on standard error, so that a script
+# whose last line of output is its result can still say it.
+passo() { printf '%s\n' "$*" >&2; }
+
+# Installs whichever of the named Debian packages are missing. apt's own
+# output goes to a log, shown if it fails.
 instala() {
   faltam=""
   for p in "$@"; do
@@ -10,10 +15,18 @@ instala() {
   done
   [ -z "$faltam" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  echo "Installing:$faltam"
-  $sudo apt-get update -qq
+  passo "Installing Debian packages (a minute or so on a new machine):$faltam"
+  registro=$(mktemp)
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $faltam >/dev/null
+  if ! { $sudo apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $faltam; } \
+      > "$registro" 2>&1; then
+    cat "$registro" >&2
+    rm -f "$registro"
+    echo "installing the packages failed" >&2
+    return 1
+  fi
+  rm -f "$registro"
 }
 
 # What building the game needs (libpng for the art tool); x11-utils and the
@@ -21,6 +34,7 @@ instala() {
 pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev libpng-dev x11-utils xfonts-base"
 
 constroi() {
+  passo "Building in build/"
   cmake -S "$raiz" -B "$raiz/build" "$@" >/dev/null
   cmake --build "$raiz/build" -j "$(nproc)"
 }
@@ -33,6 +47,7 @@ fonte_allegro() {
   destino=$1
   pronto=$(ls -d "$destino"/allegro-4.4.*/ 2>/dev/null | head -n 1)
   if [ -n "$pronto" ] && [ -f "$pronto/src/bmp.c" ]; then echo "${pronto%/}"; return 0; fi
+  passo "Fetching Allegro's source from Debian's source package"
   apt_dir="$destino/apt"
   rm -rf "$apt_dir"
   mkdir -p "$apt_dir/partes" "$apt_dir/listas/partial" "$apt_dir/cache/archives/partial" "$destino/baixado"

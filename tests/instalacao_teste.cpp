@@ -277,14 +277,28 @@ TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
     EXPECT_NE(s.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << s.texto;
 }
 
-TEST(Pacote, ManualPageFormatsWithoutWarnings) {
-    const Saida s = roda("groff -man -Tutf8 -ww -P-cbou " + aspas(std::string(BUILD_DIR) + "/jogo.6"));
+// Under another prefix, the files written at install time name that prefix:
+// the manual page's paths and the desktop entry's command.
+TEST(OutroPrefixo, TheManualPageAndTheDesktopEntryNameTheInstalledPaths) {
+    janela::Pasta palco;
+    const Saida instala = roda("DESTDIR=" + aspas(palco.caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
+                               aspas(BUILD_DIR) + " --prefix /opt/jogo");
+    ASSERT_EQ(instala.status, 0) << instala.texto;
+    const std::string raiz = palco.caminho() + "/opt/jogo/";
+    const Saida s = roda("gzip -dc " + aspas(raiz + "share/man/man6/jogo.6.gz") + " | groff -man -Tutf8 -ww -P-cbou");
     EXPECT_EQ(s.status, 0) << s.texto;
-    for (const char* parte : {"NAME", "SYNOPSIS", "CONTROLS", "FILES", "EXIT STATUS", "Escape"})
+    for (const char* parte : {"NAME", "SYNOPSIS", "CONTROLS", "YOUR OWN PICTURES", "FILES", "EXIT STATUS", "SEE ALSO",
+                              "Escape", "~/.local/share/jogo/Arquivos/Imagens/",
+                              "/opt/jogo/share/games/jogo/Arquivos/Imagens/", "/opt/jogo/lib/games/jogo/jogo",
+                              "/opt/jogo/share/doc/jogo/README.md", "/opt/jogo/share/doc/jogo/docs/modelo-folha.png"})
         EXPECT_NE(s.texto.find(parte), std::string::npos) << parte;
+    EXPECT_EQ(s.texto.find("/usr/"), std::string::npos) << "a path not under the prefix";
     EXPECT_EQ(s.texto.find("warning"), std::string::npos) << s.texto;
+    // What the manual page points to is there.
+    for (const char* p : {"share/doc/jogo/README.md", "share/doc/jogo/docs/modelo-folha.png"})
+        EXPECT_TRUE(fs::is_regular_file(raiz + p)) << p;
+    EXPECT_NE(conteudo(raiz + "share/applications/jogo.desktop").find("\nExec=/opt/jogo/games/jogo\n"), std::string::npos);
 }
-
 
 // Every match of the first group of `padrao` in `texto`, in order.
 std::vector<std::string> todos(const std::string& texto, const std::string& padrao) {
