@@ -232,7 +232,7 @@ std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
     if (c.tamanho == cabecalho_v4 || c.tamanho == cabecalho_v5)
         return "its header is " + n(c.tamanho) +
                " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
-               "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\"";
+               "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write color space information\"";
     if (!windows && c.tamanho != cabecalho_os2)
         return "its header is " + n(c.tamanho) +
                " bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" + conselho;

@@ -59,7 +59,7 @@ const Defeito defeitos[] = {
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
      "Its header is 124 bytes long, a newer kind the game cannot read.\n"
      "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-     "in GIMP with \"Do not write colour space information\"."},
+     "in GIMP with \"Do not write color space information\"."},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
      "The file is cut short (2160027 bytes of 4320054)."},
     {"Directory", [](auto& p, auto& a) { std::filesystem::create_directory(p.caminho(a)); },

@@ -135,7 +135,7 @@ const std::string conselho = "; save it as an uncompressed 24-bit BMP";
 const std::string fora = "its compressed pixel data reaches outside the image" + conselho;
 const std::string mascaras = "its colour masks are not ones the game reads" + conselho;
 const std::string mais_nova = " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
-                              "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write colour space information\"";
+                              "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write color space information\"";
 constexpr int mebibyte = 1 << 20;
 
 struct Ruim {

@@ -198,7 +198,7 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0,
          "Its header is 124 bytes long, a newer kind the game cannot read.\n"
          "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-         "in GIMP with \"Do not write colour space information\".\n" + aqui},
+         "in GIMP with \"Do not write color space information\".\n" + aqui},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
          "The file is cut short (758261 bytes of 758262).\n" + aqui},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,

@@ -41,12 +41,12 @@ TEST(ImagemRecusada, SaysWhatWhyWhatToDoAndWhere) {
     EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp",
                                         "its header is 124 bytes long, a newer kind the game cannot read; save it "
                                         "with the older 40-byte header: in ImageMagick as BMP3:name.bmp, in GIMP "
-                                        "with \"Do not write colour space information\"",
+                                        "with \"Do not write color space information\"",
                                         false, "/tmp/x"),
               "Cannot load Arquivos//Imagens//mar.bmp:\n"
               "Its header is 124 bytes long, a newer kind the game cannot read.\n"
               "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-              "in GIMP with \"Do not write colour space information\".\n"
+              "in GIMP with \"Do not write color space information\".\n"
               "In the working directory:\n"
               "/tmp/x");
 }
