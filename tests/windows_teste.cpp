@@ -436,11 +436,18 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     std::istringstream linhas(texto);
     for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == pasta) << l;
 
-    // Return presses its OK once it has the focus.
+    // Return presses its OK once it has the focus: given to the X window
+    // the box is seen in (the box's own, or Wine's desktop, which passes it
+    // on), as a click on it would. The program may have other windows up.
     std::optional<int> status;
     for (int vez = 0; vez < 5 && !status; ++vez) {
-        if (TypeParam::virtual_) janela::janela_por_classe(d, "explorer.exe", 1s);
-        else janela::janela_por_classe(d, "jogo.exe", 1s);
+        int x = 0, y = 0;
+        Window sob = 0;
+        XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
+                              (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
+        ASSERT_NE(sob, 0u) << "no window where the box is";
+        XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
         janela::segura(d, {"Return"}, 100ms);
         status = jogo->espera(3s);
     }
