@@ -139,7 +139,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two boats move over an endlessly scrolling sea in an 800 x 600 window,
 one steered with the arrow keys and one with W, S, D and A. Boats that
-touch block each other. Escape ends the game.")
+touch block each other. Press and hold Escape to end the game.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake)
