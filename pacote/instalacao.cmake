@@ -27,6 +27,26 @@ if(WIN32)
   return()
 endif()
 
+# Which folders an install makes, so that the uninstall removes those and no
+# others: a folder that was there before (an empty /usr/games, a package's
+# icon folder) stays. Every install below goes through instala(), which
+# notes its destination; the first install step reads the list, written
+# once all are known, and adds to build/pastas_feitas.txt each folder on the
+# way to a destination that does not exist yet.
+set(JOGO_PASTAS_FEITAS ${PROJECT_BINARY_DIR}/pastas_feitas.txt)
+set_property(GLOBAL PROPERTY JOGO_DESTINOS "")
+function(instala)
+  list(FIND ARGN DESTINATION i)
+  math(EXPR i "${i} + 1")
+  list(GET ARGN ${i} destino)
+  set_property(GLOBAL APPEND PROPERTY JOGO_DESTINOS ${destino})
+  install(${ARGN})
+endfunction()
+install(CODE "
+  file(STRINGS \"${PROJECT_BINARY_DIR}/destinos.txt\" destinos)
+  set(REGISTRO \"${JOGO_PASTAS_FEITAS}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/pastas_feitas.cmake\")")
+
 # Installed as Debian's games policy lays a game out: the program in a private
 # folder, its data under share/games, and a public command in games/ that
 # starts the program in its data folder.
@@ -34,8 +54,8 @@ set(JOGO_PASTA_PROGRAMA lib/games/jogo)
 set(JOGO_DADOS share/games/jogo)
 set(JOGO_COMANDO games)
 
-install(TARGETS jogo RUNTIME DESTINATION ${JOGO_PASTA_PROGRAMA})
-install(FILES
+instala(TARGETS jogo RUNTIME DESTINATION ${JOGO_PASTA_PROGRAMA})
+instala(FILES
   ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/mar.bmp
   ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto1b.bmp
   ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto2b.bmp
@@ -45,7 +65,7 @@ install(FILES
 set(JOGO_PARA_PREFIXO ..)
 set(JOGO_PROGRAMA ${JOGO_PASTA_PROGRAMA}/jogo)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.in ${PROJECT_BINARY_DIR}/lancador/jogo @ONLY)
-install(PROGRAMS ${PROJECT_BINARY_DIR}/lancador/jogo DESTINATION ${JOGO_COMANDO})
+instala(PROGRAMS ${PROJECT_BINARY_DIR}/lancador/jogo DESTINATION ${JOGO_COMANDO})
 
 # The desktop entry starts the launcher by its full path, so that it works
 # whatever the user's PATH; the path is the prefix the install is given
@@ -55,13 +75,13 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/lancador/jogo DESTINATION ${JOGO_COMANDO}
 install(CODE "
   set(JOGO_EXEC \"\${CMAKE_INSTALL_PREFIX}/${JOGO_COMANDO}/jogo\")
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/jogo.desktop.in\" \"${PROJECT_BINARY_DIR}/entrada/jogo.desktop\" @ONLY)")
-install(FILES ${PROJECT_BINARY_DIR}/entrada/jogo.desktop DESTINATION share/applications)
+instala(FILES ${PROJECT_BINARY_DIR}/entrada/jogo.desktop DESTINATION share/applications)
 foreach(n 16 32 48 64 128)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/icones/jogo-${n}.png
+  instala(FILES ${CMAKE_CURRENT_LIST_DIR}/icones/jogo-${n}.png
     DESTINATION share/icons/hicolor/${n}x${n}/apps RENAME jogo.png)
 endforeach()
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/jogo)
+instala(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/jogo)
 
 # The releases, newest first, from the changelog: each entry's version and
 # the date of its sign-off line.
@@ -90,7 +110,7 @@ foreach(linha IN LISTS jogo_linhas)
 endforeach()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.metainfo.xml.in ${PROJECT_BINARY_DIR}/jogo.metainfo.xml @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/jogo.metainfo.xml DESTINATION share/metainfo)
+instala(FILES ${PROJECT_BINARY_DIR}/jogo.metainfo.xml DESTINATION share/metainfo)
 
 # The changelog ships compressed.
 find_program(GZIP gzip REQUIRED)
@@ -98,7 +118,7 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
   COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog VERBATIM)
 add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo)
+instala(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo)
 
 # The manual page names the installed files, so it is written, and
 # compressed, when the prefix is known: at install time, like the desktop
@@ -112,16 +132,22 @@ install(CODE "
   if(falhou)
     message(FATAL_ERROR \"gzip could not compress the manual page\")
   endif()")
-install(FILES ${PROJECT_BINARY_DIR}/manual/jogo.6.gz DESTINATION share/man/man6)
+instala(FILES ${PROJECT_BINARY_DIR}/manual/jogo.6.gz DESTINATION share/man/man6)
 
 # The README, the documents it links to and the template sheet, for players
 # of the installed game.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/jogo)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/jogo/docs)
+instala(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/jogo)
+instala(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/jogo/docs)
+
+get_property(jogo_destinos GLOBAL PROPERTY JOGO_DESTINOS)
+list(REMOVE_DUPLICATES jogo_destinos)
+list(JOIN jogo_destinos "\n" jogo_destinos)
+file(WRITE ${PROJECT_BINARY_DIR}/destinos.txt "${jogo_destinos}\n")
 
 # The way back from cmake --install: cmake --build build --target uninstall
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFESTO=${PROJECT_BINARY_DIR}/install_manifest.txt
+    -DREGISTRO=${JOGO_PASTAS_FEITAS}
     -P ${CMAKE_CURRENT_LIST_DIR}/desinstala.cmake
   VERBATIM)
 

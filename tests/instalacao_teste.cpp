@@ -184,24 +184,38 @@ TEST_F(Instalado, TheDesktopEntryValidatesAndStartsTheInstalledLauncher) {
 }
 
 // The way back: everything the install wrote goes, with the folders it made,
-// and a file of someone else's in a shared folder stays. Staged, as every
+// even after a second install over the first; a file of someone else's in a
+// shared folder stays, and so do empty folders that were there before (as
+// Debian's /usr/games and the icon theme's folders are). Staged, as every
 // install in these tests is: the uninstall is given the same DESTDIR.
-TEST(Desinstalacao, UndoesTheInstallAndItsFoldersButNothingElse) {
+TEST(Desinstalacao, UndoesTheInstallAndTheFoldersItMadeButNothingElse) {
     janela::Pasta palco;
     const std::string outro = palco.caminho() + "/usr/share/applications/outro.desktop";
     grava(outro, "[Desktop Entry]\n");
+    for (const char* p : {"/usr/games", "/usr/share/icons/hicolor/64x64/apps"})
+        fs::create_directories(palco.caminho() + p);
     const std::string destdir = "DESTDIR=" + aspas(palco.caminho()) + " ";
-    const Saida instala = roda(destdir + aspas(CMAKE_BIN) + " --install " + aspas(BUILD_DIR) + " --prefix /usr");
-    ASSERT_EQ(instala.status, 0) << instala.texto;
+    for (int vez = 0; vez < 2; ++vez) {
+        const Saida instala = roda(destdir + aspas(CMAKE_BIN) + " --install " + aspas(BUILD_DIR) + " --prefix /usr");
+        ASSERT_EQ(instala.status, 0) << instala.texto;
+    }
     ASSERT_TRUE(fs::exists(palco.caminho() + "/usr/lib/games/jogo/jogo"));
+    ASSERT_TRUE(fs::exists(palco.caminho() + "/usr/games/jogo"));
     const Saida desinstala = roda(destdir + aspas(CMAKE_BIN) + " --build " + aspas(BUILD_DIR) + " --target uninstall");
     ASSERT_EQ(desinstala.status, 0) << desinstala.texto;
     std::vector<std::string> resta;
     for (const auto& e : fs::recursive_directory_iterator(palco.caminho()))
         resta.push_back(fs::relative(e.path(), palco.caminho()).string());
     std::sort(resta.begin(), resta.end());
-    const std::vector<std::string> esperado{"usr", "usr/share", "usr/share/applications",
-                                            "usr/share/applications/outro.desktop"};
+    const std::vector<std::string> esperado{"usr",
+                                            "usr/games",
+                                            "usr/share",
+                                            "usr/share/applications",
+                                            "usr/share/applications/outro.desktop",
+                                            "usr/share/icons",
+                                            "usr/share/icons/hicolor",
+                                            "usr/share/icons/hicolor/64x64",
+                                            "usr/share/icons/hicolor/64x64/apps"};
     EXPECT_EQ(resta, esperado);
 }
 

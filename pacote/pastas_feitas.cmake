@@ -1,0 +1,26 @@
+# The install's first step (see instalacao.cmake): notes in REGISTRO each
+# folder on the way to a destination (in `destinos`, relative to the prefix)
+# that is not there yet, so that the uninstall removes what this install
+# made and nothing that was there before. Paths are as on disk, DESTDIR
+# included; folders an earlier install noted stay noted while they exist.
+cmake_path(SET raiz NORMALIZE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(feitas "")
+if(EXISTS "${REGISTRO}")
+  file(STRINGS "${REGISTRO}" anteriores)
+  foreach(p IN LISTS anteriores)
+    if(IS_DIRECTORY "${p}")
+      list(APPEND feitas "${p}")
+    endif()
+  endforeach()
+endif()
+foreach(d IN LISTS destinos)
+  cmake_path(SET p NORMALIZE "${raiz}/${d}")
+  string(REGEX REPLACE "(.)/$" "\\1" p "${p}")
+  while(NOT EXISTS "${p}")
+    list(APPEND feitas "${p}")
+    cmake_path(GET p PARENT_PATH p)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES feitas)
+list(JOIN feitas "\n" texto)
+file(WRITE "${REGISTRO}" "${texto}\n")
