@@ -109,8 +109,6 @@ void grava(const std::string& caminho, const std::string& bytes) {
     std::ofstream(caminho, std::ios::binary) << bytes;
 }
 
-bool vazia(const std::string& pasta) { return fs::is_empty(pasta); }
-
 // A player's own sea, in their own folder, under the shipped boats; nothing
 // of the game's own pictures changed, nothing left behind.
 TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
@@ -136,7 +134,7 @@ TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(jogo.erro(), "jogo: your own pictures from " + home.caminho() + "/.local/share/jogo/Arquivos/Imagens: mar.bmp\n");
-    EXPECT_TRUE(vazia(tmp.caminho())) << "the launcher's folder was left behind";
+    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "the launcher's folder was left behind";
     EXPECT_TRUE(conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp")) == antes);
 }
 
@@ -160,7 +158,7 @@ TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
     EXPECT_NE(erro.find("Cannot load Arquivos//Imagens//Objeto1b.bmp:\nIt is not a BMP image the game can read.\n"),
               std::string::npos)
         << erro;
-    EXPECT_TRUE(vazia(tmp.caminho())) << "the launcher's folder was left behind";
+    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "the launcher's folder was left behind";
 }
 
 TEST_F(Instalado, TheProgramIsHardenedAsDebianBuildsAre) {

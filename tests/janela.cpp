@@ -321,12 +321,18 @@ XWindowAttributes atributos(Display* d, Window w) {
     return a;
 }
 
+// The window's pixels in that rectangle.
+XImage* pixels(Display* d, Window w, int x, int y, int largura, int altura) {
+    XImage* i = XGetImage(d, w, x, y, static_cast<unsigned>(largura), static_cast<unsigned>(altura), AllPlanes, ZPixmap);
+    if (!i) throw std::runtime_error("the window cannot be read: the program that showed it has ended or crashed");
+    return i;
+}
+
 }  // namespace
 
 Imagem captura(Display* d, Window w) {
     const XWindowAttributes a = atributos(d, w);
-    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!x) throw std::runtime_error("the window cannot be read: the program that showed it has ended or crashed");
+    XImage* x = pixels(d, w, 0, 0, a.width, a.height);
     Cores cores(d, a);
     Imagem img;
     img.largura = a.width;
@@ -353,8 +359,7 @@ bool espera_quadro(Display* d, Window w, milliseconds prazo) {
 
 Cor captura(Display* d, Window w, int x, int y) {
     const XWindowAttributes a = atributos(d, w);
-    XImage* i = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!i) throw std::runtime_error("the window cannot be read: the program that showed it has ended or crashed");
+    XImage* i = pixels(d, w, x, y, 1, 1);
     const Cor c = Cores(d, a).de(XGetPixel(i, 0, 0));
     XDestroyImage(i);
     return c;

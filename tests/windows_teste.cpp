@@ -477,9 +477,10 @@ std::vector<std::uint32_t> icone_argb(const std::string& ico) {
 }
 
 // Without a virtual desktop the game's window is an X window, and the icon
-// Wine gives it is the one the window class took.
-TYPED_TEST(SobWine, TheWindowShowsTheProgramsIcon) {
-    if (TypeParam::virtual_) GTEST_SKIP() << "inside a virtual desktop the window is no X window of its own";
+// Wine gives it is the one the window class took (inside a virtual desktop
+// the window is no X window of its own, so only this mode shows it).
+using SobWineSemDesktop = SobWine<SemDesktop>;
+TEST_F(SobWineSemDesktop, TheWindowShowsTheProgramsIcon) {
     const auto jogo = this->inicia();
     Display* d = this->x->d();
     const Window w = janela::janela_do_jogo(d, 30s);

@@ -357,8 +357,6 @@ bool grava(const std::string& pasta, const char* nome, BITMAP* bmp) {
     return ok;
 }
 
-}  // namespace
-
 // ------------------------------------------------ the sheet template ---
 
 // Text in the library's own 8 x 8 font, `escala` times its size, centred on
@@ -429,6 +427,8 @@ std::vector<Rgba> como_rgba(BITMAP* b) {
         }
     return px;
 }
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     const std::string modo = argc == 3 ? argv[1] : "";
