@@ -4,14 +4,56 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include <allegro.h>
+#ifndef _WIN32
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#endif
 
 #include "imagem_bmp.h"
 #include "mensagem.h"
 
+namespace {
+
+#ifndef _WIN32
+// What a desktop's logout, a closed terminal, Ctrl-C and Ctrl-\ send.
+constexpr int sinais_de_fim[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Those the parent ignores (nohup, a background job) stay ignored.
+bool ignorados[std::size(sinais_de_fim)] = {};
+
+void anota_sinal(int n) {
+    if (GerenciadorGrafico::sinal == 0) GerenciadorGrafico::sinal = n;
+}
+
+void anota_ignorados() {
+    for (std::size_t i = 0; i < std::size(sinais_de_fim); ++i) {
+        struct sigaction antes {};
+        ignorados[i] = sigaction(sinais_de_fim[i], nullptr, &antes) == 0 && antes.sa_handler == SIG_IGN;
+    }
+}
+
+// The library's X port shuts itself down from inside its own handlers for
+// INT, TERM and QUIT, while the loop may still be drawing: ours only take
+// note, and the loop ends at the top of the next frame.
+void instala_sinais() {
+    for (std::size_t i = 0; i < std::size(sinais_de_fim); ++i) {
+        struct sigaction a {};
+        a.sa_handler = ignorados[i] ? SIG_IGN : anota_sinal;
+        sigemptyset(&a.sa_mask);
+        a.sa_flags = SA_RESTART;
+        sigaction(sinais_de_fim[i], &a, nullptr);
+    }
+}
+#endif
+
+}  // namespace
 
 void GerenciadorGrafico::init() {
+#ifndef _WIN32
+    anota_ignorados();
+#endif
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         // No system driver is left, so no library call may follow, not even
         // the message box.
@@ -19,11 +61,16 @@ void GerenciadorGrafico::init() {
                      allegro_error[0] ? allegro_error : "the library found no display to open");
         std::exit(-1);
     }
+#ifndef _WIN32
+    // Once the library has put in its handlers, so that ours replace them.
+    instala_sinais();
+#endif
     int profundidade = desktop_color_depth();
     if (profundidade == 0) profundidade = 32;
     set_color_depth(profundidade);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0) {
         allegro_message("%s", allegro_error);
+        encerra_pelo_sinal();
         std::exit(-1);
     }
     install_timer();
@@ -35,6 +82,39 @@ void GerenciadorGrafico::init() {
 
 void GerenciadorGrafico::deinit() { clear_keybuf(); }
 
+void GerenciadorGrafico::encerra_pelo_sinal() {
+#ifndef _WIN32
+    const int n = sinal;
+    if (n == 0) return;
+    // The library first, from here rather than from a handler: its threads
+    // stop and its window closes while nothing else runs.
+    allegro_exit();
+    std::fflush(nullptr);
+    if (n == SIGQUIT) {
+        // Quitting is no crash: no core. The limit alone does not stop a
+        // core piped to a crash handler; a process that is not dumpable
+        // dumps none at all.
+        rlimit core{};
+        if (getrlimit(RLIMIT_CORE, &core) == 0) {
+            core.rlim_cur = 0;
+            setrlimit(RLIMIT_CORE, &core);
+        }
+        prctl(PR_SET_DUMPABLE, 0);
+    }
+    struct sigaction padrao {};
+    padrao.sa_handler = SIG_DFL;
+    sigemptyset(&padrao.sa_mask);
+    sigaction(n, &padrao, nullptr);
+    sigset_t so_ele;
+    sigemptyset(&so_ele);
+    sigaddset(&so_ele, n);
+    sigprocmask(SIG_UNBLOCK, &so_ele, nullptr);
+    std::raise(n);
+    // Only if the signal is held back some other way.
+    std::_Exit(128 + n);
+#endif
+}
+
 void GerenciadorGrafico::falha(const std::string& texto) {
     // The library's box may only be shown outside a graphics mode: over a
     // live window it can be painted over, and the player sees a frozen game.
@@ -44,6 +124,7 @@ void GerenciadorGrafico::falha(const std::string& texto) {
     std::fprintf(stderr, "%s\n", texto.c_str());
 #endif
     allegro_message("%s", texto.c_str());
+    encerra_pelo_sinal();
     std::exit(-1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 
 struct BITMAP;
@@ -15,6 +16,13 @@ public:
 
     void init();
     void deinit();
+
+    // The signal (INT, TERM, HUP or QUIT) that asked the game to end, or 0:
+    // the frame loop ends on it as on Escape. Never set on Windows.
+    static inline volatile std::sig_atomic_t sinal = 0;
+    // Once everything is released, ends the process by that signal, as the
+    // signal itself would have, for the parent to see; returns if none came.
+    static void encerra_pelo_sinal();
 
     // Closes the window, shows the text in the library's message box (and on
     // standard error, but on Windows) and exits with status -1.

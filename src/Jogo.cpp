@@ -25,7 +25,7 @@ void Jogo::Iniciar() { Tela1(); }
 
 void Jogo::Tela1() {
     // Unpaced on purpose: every speed in the game is in pixels per frame.
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !GerenciadorGrafico::sinal) {
         cenario.Desenha();
         jogador->Desenha();
         jogador2->Desenha();

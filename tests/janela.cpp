@@ -130,7 +130,7 @@ void Imagem::grava(const std::string& caminho) const {
 }
 
 Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
-                   const std::vector<std::string>& args) {
+                   const std::vector<std::string>& args, bool nucleo) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";
     if (!mkdtemp(modelo)) throw std::runtime_error(std::string("mkdtemp failed: ") + std::strerror(errno));
     arquivo_saida = std::string(modelo) + "/out";
@@ -157,8 +157,13 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
 
     pid_ = fork();
     if (pid_ == 0) {
-        const rlimit sem_core{0, 0};
-        setrlimit(RLIMIT_CORE, &sem_core);
+        rlimit core{0, 0};
+        if (nucleo) {
+            // Root may raise the hard limit; anyone the soft one up to it.
+            core = {RLIM_INFINITY, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_CORE, &core) != 0 && getrlimit(RLIMIT_CORE, &core) == 0) core.rlim_cur = core.rlim_max;
+        }
+        setrlimit(RLIMIT_CORE, &core);
         const int nulo = open("/dev/null", O_RDONLY);
         dup2(nulo, 0);
         const int out = open(arquivo_saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -198,12 +203,20 @@ std::optional<int> Processo::espera(milliseconds prazo) {
     while (!status && pid_ > 0) {
         int s = 0;
         const pid_t r = waitpid(pid_, &s, WNOHANG);
-        if (r == pid_) status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
+        if (r == pid_) {
+            status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
+            despejou = WIFSIGNALED(s) && WCOREDUMP(s);
+        }
         else if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("waitpid failed: ") + std::strerror(errno));
         else if (relogio::now() >= fim) break;
         else std::this_thread::sleep_for(milliseconds(5));
     }
     return status;
+}
+
+void Processo::sinaliza(int sinal) {
+    if (status || pid_ <= 0) throw std::logic_error("signalling a process that has ended");
+    if (kill(pid_, sinal) != 0) throw std::runtime_error(std::string("kill failed: ") + std::strerror(errno));
 }
 
 std::string Processo::saida() const { return le_arquivo(arquivo_saida); }

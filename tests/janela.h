@@ -57,9 +57,10 @@ struct Imagem {
 class Processo {
 public:
     // env: variables to set ("NAME=value") or to remove ("NAME"); args: what
-    // follows the program's name on its command line.
+    // follows the program's name on its command line; nucleo: let it dump
+    // core (into `pasta`), to see whether it does.
     Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
-             const std::vector<std::string>& args = {});
+             const std::vector<std::string>& args = {}, bool nucleo = false);
     ~Processo();
     Processo(const Processo&) = delete;
     Processo& operator=(const Processo&) = delete;
@@ -69,12 +70,17 @@ public:
     // The exit code (0 to 255), or 1000 + the signal that ended it; nothing
     // if it is still running after `prazo`.
     std::optional<int> espera(milliseconds prazo);
+    // Whether it dumped core as it ended (once espera has seen it end).
+    bool despejou_nucleo() const { return despejou; }
+    // Sends it a signal, while it is ours: once reaped, its pid may be another's.
+    void sinaliza(int sinal);
     std::string saida() const;
     std::string erro() const;
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status;
+    bool despejou = false;
     std::string arquivo_saida, arquivo_erro;
 };
 

@@ -1,5 +1,6 @@
 // The frame loop and the game's set-up, on the real classes: players that
 // count their frames and hold Escape after N of them let Tela1 run exactly N.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,19 @@ TEST_P(Laco, EscapeDuringAFrameFinishesIt) {
     };
     key[KEY_D] = 1;
     roda(-1);
+    EXPECT_EQ(j2.frames, 3);
+    EXPECT_EQ(getpixel(jogo.getbuffer(), 0, 0), 0) << "the clear of frame 3 ran";
+}
+
+TEST_P(Laco, ASignalEndsItAtTheNextTopAsEscapeDoes) {
+    // Noted during frame 3, as the game's handler notes one; Escape after
+    // frame 10 only stops a loop that missed it.
+    j2.depois = [](int n) {
+        if (n == 3) GerenciadorGrafico::sinal = SIGTERM;
+    };
+    roda(10);
+    GerenciadorGrafico::sinal = 0;
+    EXPECT_EQ(j1.frames, 3);
     EXPECT_EQ(j2.frames, 3);
     EXPECT_EQ(getpixel(jogo.getbuffer(), 0, 0), 0) << "the clear of frame 3 ran";
 }

@@ -1,6 +1,8 @@
 // The program itself, run as a player runs it: exit status, messages, and
 // the order in which it lets go of its bitmaps.
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -103,11 +105,26 @@ TEST_F(Programa, WindowThatCannotOpenShowsTheLibrarysTextAndReadsNoImage) {
     EXPECT_EQ(linhas_do_rastreio(jogo.erro()), std::vector<std::string>{}) << "no image is read";
 }
 
-TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
-    // Sizes tell the bitmaps apart.
+// Sizes tell the bitmaps apart in the trace.
+void imagens_de_tamanhos(const apoio::PastaDeJogo& pasta) {
     pasta.grava("mar.bmp", apoio::mar_numerado(800, 1801));
     pasta.grava("Objeto1b.bmp", apoio::folha_plana(makecol(255, 0, 0), 0, 0, 0, 703, 359));
     pasta.grava("Objeto2b.bmp", apoio::folha_plana(makecol(0, 255, 0), 0, 0, 0, 704, 360));
+}
+
+// What the traced game logs from start to end with those images: it loads
+// them, flushes the keys, then releases the sheets, the back buffer and the sea.
+std::vector<std::string> rastreio_completo(const std::string& mar = "800x1801") {
+    return {
+        "load_bitmap Arquivos//Imagens//mar.bmp",      "load_bitmap Arquivos//Imagens//Objeto1b.bmp",
+        "load_bitmap Arquivos//Imagens//Objeto2b.bmp", "clear_keybuf",
+        "destroy_bitmap 704x360",                      "destroy_bitmap 703x359",
+        "destroy_bitmap 800x600",                      "destroy_bitmap " + mar,
+    };
+}
+
+TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
+    imagens_de_tamanhos(pasta);
     janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << jogo.erro();
@@ -117,13 +134,98 @@ TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
-    const std::vector<std::string> esperado{
-        "load_bitmap Arquivos//Imagens//mar.bmp",      "load_bitmap Arquivos//Imagens//Objeto1b.bmp",
-        "load_bitmap Arquivos//Imagens//Objeto2b.bmp", "clear_keybuf",
-        "destroy_bitmap 704x360",                      "destroy_bitmap 703x359",
-        "destroy_bitmap 800x600",                      "destroy_bitmap 800x1801",
-    };
-    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), esperado);
+    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), rastreio_completo());
+}
+
+// Whether the process has that file open.
+bool le_o_arquivo(pid_t pid, const std::string& arquivo) {
+    std::error_code erro;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (std::filesystem::directory_iterator i(fds, erro), fim; !erro && i != fim; i.increment(erro)) {
+        std::error_code e;
+        if (std::filesystem::read_symlink(i->path(), e) == arquivo) return true;
+    }
+    return false;
+}
+
+char estado(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto fecha = s.rfind(')');
+    return fecha == std::string::npos || fecha + 2 >= s.size() ? '?' : s[fecha + 2];
+}
+
+// Stops the game while it has the file open, as a terminal's Ctrl-Z would;
+// false if it never is caught at it.
+bool para_lendo(janela::Processo& jogo, const std::string& arquivo, milliseconds prazo) {
+    const auto fim = std::chrono::steady_clock::now() + prazo;
+    while (std::chrono::steady_clock::now() < fim && jogo.vivo()) {
+        if (!le_o_arquivo(jogo.pid(), arquivo)) continue;
+        jogo.sinaliza(SIGSTOP);
+        while (estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
+        if (le_o_arquivo(jogo.pid(), arquivo)) return true;
+        jogo.sinaliza(SIGCONT);
+    }
+    return false;
+}
+
+// A desktop's logout, a closed terminal, Ctrl-C and Ctrl-\ end the game as
+// Escape does: every bitmap released in the usual order, and then the
+// process ends by that very signal, so that a shell sees 128 + n; no core.
+class Sinal : public Programa, public ::testing::WithParamInterface<int> {
+protected:
+    void termina_pelo_sinal(janela::Processo& jogo, const std::string& mar = "800x1801") {
+        const auto status = jogo.espera(milliseconds(10000));
+        ASSERT_TRUE(status) << "still running after the signal";
+        EXPECT_EQ(*status, 1000 + GetParam()) << "stderr: " << jogo.erro();
+        EXPECT_FALSE(jogo.despejou_nucleo());
+        EXPECT_EQ(linhas_do_rastreio(jogo.erro()), rastreio_completo(mar));
+    }
+};
+
+TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
+    imagens_de_tamanhos(pasta);
+    // The library's own handler crashed the game in most runs like these.
+    for (int i = 1; i <= 8 && !HasFailure(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, true);
+        const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+        ASSERT_NE(w, 0u) << jogo.erro();
+        ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+        jogo.sinaliza(GetParam());
+        termina_pelo_sinal(jogo);
+    }
+}
+
+TEST_P(Sinal, WhileThePicturesLoadEndsTheGameAsEscapeDoes) {
+    imagens_de_tamanhos(pasta);
+    // The largest sea the game loads takes long enough to read for the game
+    // to be stopped while it reads it; the signal comes as it goes on.
+    pasta.grava_bytes("mar.bmp", apoio::bytes_bmp(4096, 4096));
+    const std::string mar = std::filesystem::canonical(pasta.caminho("mar.bmp"));
+    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, true);
+    ASSERT_TRUE(para_lendo(jogo, mar, milliseconds(20000))) << "never caught reading the sea; stderr: " << jogo.erro();
+    jogo.sinaliza(GetParam());
+    jogo.sinaliza(SIGCONT);
+    termina_pelo_sinal(jogo, "4096x4096");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinais, Sinal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
+
+TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
+    // As nohup starts it: the game outlives the terminal.
+    janela::Processo jogo("/bin/sh", pasta.raiz(), env(), {"-c", "trap '' HUP; exec \"$0\"", JOGO_BIN});
+    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    ASSERT_NE(w, 0u) << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    jogo.sinaliza(SIGHUP);
+    EXPECT_FALSE(jogo.espera(milliseconds(500))) << "ended by a signal it was to ignore";
+    janela::aperta(x.d(), "Escape");
+    const auto status = jogo.espera(milliseconds(10000));
+    janela::solta(x.d(), "Escape");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
 }
 
 // Started elsewhere, a player needs to know where the game looked.
