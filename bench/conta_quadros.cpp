@@ -11,6 +11,8 @@
 
 #include <allegro.h>
 
+#include "mundo.h"
+
 namespace {
 
 std::atomic<long>* contador() {
@@ -32,6 +34,6 @@ extern "C" void blit(BITMAP* fonte, BITMAP* destino, int fx, int fy, int dx, int
     using Blit = void (*)(BITMAP*, BITMAP*, int, int, int, int, int, int);
     static const auto real = reinterpret_cast<Blit>(dlsym(RTLD_NEXT, "blit"));
     real(fonte, destino, fx, fy, dx, dy, w, h);
-    if (destino == screen && w == 800 && h == 600)
+    if (destino == screen && w == mundo::largura_tela && h == mundo::altura_tela)
         if (auto* c = contador()) c->fetch_add(1, std::memory_order_relaxed);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -46,6 +47,36 @@ private:
     std::atomic<long>* valor = nullptr;
 };
 
+// LD_PRELOAD naming the counter, and before it the sanitizers' runtime where
+// the programs are built with it (it must be the first library loaded). The
+// loader splits the variable at spaces and colons, so each library is named
+// through a link of its own name in a private folder.
+class Precarga {
+public:
+    Precarga() {
+        char modelo[] = "/tmp/jogo-precarga-XXXXXX";
+        if (!mkdtemp(modelo)) std::exit(1);
+        pasta = modelo;
+        variavel = "LD_PRELOAD=";
+        for (const std::filesystem::path biblioteca : {RUNTIME_SANITIZADOR, CONTA_QUADROS}) {
+            if (biblioteca.empty()) continue;
+            const std::string elo = pasta + "/" + biblioteca.filename().string();
+            std::filesystem::create_symlink(biblioteca, elo);
+            variavel += (variavel.back() == '=' ? "" : " ") + elo;
+        }
+    }
+    ~Precarga() {
+        std::error_code ignorado;
+        std::filesystem::remove_all(pasta, ignorado);
+    }
+    Precarga(const Precarga&) = delete;
+    Precarga& operator=(const Precarga&) = delete;
+    std::string variavel;
+
+private:
+    std::string pasta;
+};
+
 long kb(pid_t pid, const char* campo) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     for (std::string l; std::getline(f, l);)
@@ -67,10 +98,12 @@ struct Medida {
 // with both players' keys kept busy when `mexe`.
 Medida mede(janela::Servidor& x, const std::string& programa, bool mexe) {
     Contador c;
+    const Precarga precarga;
     const auto t0 = relogio::now();
-    janela::Processo p(programa, RAIZ, {"DISPLAY=" + x.nome(), "LD_PRELOAD=" CONTA_QUADROS, "JOGO_CONTADOR=" + c.caminho});
+    janela::Processo p(programa, RAIZ, {"DISPLAY=" + x.nome(), precarga.variavel, "JOGO_CONTADOR=" + c.caminho});
     Medida m;
-    while (c.agora() == 0 && relogio::now() - t0 < 20s) std::this_thread::sleep_for(50us);
+    while (c.agora() == 0 && p.vivo() && relogio::now() - t0 < 20s) std::this_thread::sleep_for(50us);
+    if (c.agora() == 0) std::fprintf(stderr, "%s drew no frame; its stderr:\n%s\n", programa.c_str(), p.erro().c_str());
     m.inicio_ms = std::chrono::duration<double, std::milli>(relogio::now() - t0).count();
     janela::janela_do_jogo(x.d(), 5s);
     std::vector<double> taxas;

@@ -23,6 +23,7 @@
 #include "Jogador2.h"
 #include "Jogo.h"
 #include "folha.h"
+#include "mundo.h"
 
 #include <allegro.h>
 
@@ -33,7 +34,21 @@ std::atomic<bool> contando{false};
 std::atomic<long> alocacoes{0}, aberturas{0}, conversoes{0};
 }  // namespace
 
+// Under AddressSanitizer the heap is the sanitizer's (glibc's blocks would
+// reach its free), so allocations are counted through its hook instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define SOB_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOB_ASAN 1
+#endif
+#endif
+
 extern "C" {
+#ifdef SOB_ASAN
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+#else
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
@@ -50,6 +65,7 @@ void* realloc(void* p, std::size_t n) {
     if (contando) ++alocacoes;
     return __libc_realloc(p, n);
 }
+#endif
 
 int open(const char* caminho, int flags, ...) {
     if (contando) ++aberturas;
@@ -84,6 +100,14 @@ BITMAP* __wrap_create_bitmap(int w, int h) {
 namespace {
 
 constexpr int quadros_por_volta = 100;
+constexpr folha::Quadro inicial = folha::quadro(mundo::direcao_inicial);
+
+// Both figures where the game starts them, as the game draws them.
+void desenha_figuras(BITMAP* b, BITMAP* f1, BITMAP* f2) {
+    const folha::Quadro& q = inicial;
+    masked_stretch_blit(f1, b, q.sx, q.sy, 2 * q.l, 2 * q.h, mundo::inicio_x_jogador1, mundo::inicio_y, q.l, q.h);
+    masked_stretch_blit(f2, b, q.sx, q.sy, 2 * q.l, 2 * q.h, mundo::inicio_x_jogador2, mundo::inicio_y, q.l, q.h);
+}
 
 // Player 2 holds Escape after n frames, so the real loop runs exactly n.
 struct Parador : Jogador2 {
@@ -98,24 +122,24 @@ struct Parador : Jogador2 {
 struct Cena {
     explicit Cena(int profundidade) {
         set_color_depth(profundidade);
-        screen = create_bitmap(800, 600);
+        screen = create_bitmap(mundo::largura_tela, mundo::altura_tela);
         jogo.Inicializar();
         for (Personagem* p : {static_cast<Personagem*>(&j1), static_cast<Personagem*>(&j2)}) {
             p->setbuffer(jogo.getbuffer());
-            p->seth(177);
-            p->setl(65);
-            p->sety(250);
-            p->setvx(1);
-            p->setvy(1);
-            p->setsx(11);
-            p->setsy(5);
+            p->seth(inicial.h);
+            p->setl(inicial.l);
+            p->sety(mundo::inicio_y);
+            p->setvx(mundo::velocidade);
+            p->setvy(mundo::velocidade);
+            p->setsx(inicial.sx);
+            p->setsy(inicial.sy);
         }
-        j1.setimg(load_bitmap("Arquivos//Imagens//Objeto1b.bmp", nullptr));
-        j2.setimg(load_bitmap("Arquivos//Imagens//Objeto2b.bmp", nullptr));
-        j1.setx(250);
-        j2.setx(450);
+        j1.setimg(load_bitmap(mundo::imagem_jogador1, nullptr));
+        j2.setimg(load_bitmap(mundo::imagem_jogador2, nullptr));
+        j1.setx(mundo::inicio_x_jogador1);
+        j2.setx(mundo::inicio_x_jogador2);
         jogo.setjogadores(&j1, &j2);
-        mar = load_bitmap("Arquivos//Imagens//mar.bmp", nullptr);
+        mar = load_bitmap(mundo::imagem_mar, nullptr);
     }
     ~Cena() {
         destroy_bitmap(mar);
@@ -149,15 +173,13 @@ void piso(Cena& c, int n) {
     BITMAP* b = c.jogo.getbuffer();
     BITMAP* f1 = c.j1.getimg();
     BITMAP* f2 = c.j2.getimg();
-    constexpr folha::Quadro q = folha::quadro(folha::Direcao::baixo);
-    static int y = -1200;
+    static int y = mundo::inicio_mar;
     for (int i = 0; i < n; ++i) {
         draw_sprite(b, c.mar, 0, y);
-        masked_stretch_blit(f1, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 250, 250, q.l, q.h);
-        masked_stretch_blit(f2, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 450, 250, q.l, q.h);
-        blit(b, screen, 0, 0, 0, 0, 800, 600);
+        desenha_figuras(b, f1, f2);
+        blit(b, screen, 0, 0, 0, 0, mundo::largura_tela, mundo::altura_tela);
         clear_bitmap(b);
-        if (++y >= -615) y = -1200;
+        if (++y >= mundo::limite_mar) y = mundo::inicio_mar;
     }
 }
 
@@ -197,19 +219,17 @@ void BM_Partes(benchmark::State& s) {
     BITMAP* b = c.jogo.getbuffer();
     BITMAP* f1 = c.j1.getimg();
     BITMAP* f2 = c.j2.getimg();
-    constexpr folha::Quadro q = folha::quadro(folha::Direcao::baixo);
     using relogio = std::chrono::steady_clock;
     double gasto[4] = {};
-    int y = -1200;
+    int y = mundo::inicio_mar;
     for (auto _ : s)
         for (int i = 0; i < quadros_por_volta; ++i) {
             const auto t0 = relogio::now();
             draw_sprite(b, c.mar, 0, y);
             const auto t1 = relogio::now();
-            masked_stretch_blit(f1, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 250, 250, q.l, q.h);
-            masked_stretch_blit(f2, b, q.sx, q.sy, 2 * q.l, 2 * q.h, 450, 250, q.l, q.h);
+            desenha_figuras(b, f1, f2);
             const auto t2 = relogio::now();
-            blit(b, screen, 0, 0, 0, 0, 800, 600);
+            blit(b, screen, 0, 0, 0, 0, mundo::largura_tela, mundo::altura_tela);
             const auto t3 = relogio::now();
             clear_bitmap(b);
             const auto t4 = relogio::now();
@@ -217,7 +237,7 @@ void BM_Partes(benchmark::State& s) {
             gasto[1] += std::chrono::duration<double>(t2 - t1).count();
             gasto[2] += std::chrono::duration<double>(t3 - t2).count();
             gasto[3] += std::chrono::duration<double>(t4 - t3).count();
-            if (++y >= -615) y = -1200;
+            if (++y >= mundo::limite_mar) y = mundo::inicio_mar;
         }
     const double total = gasto[0] + gasto[1] + gasto[2] + gasto[3];
     for (int k = 0; k < 4; ++k) s.counters[nomes_chamadas[k]] = gasto[k] / total;
@@ -280,6 +300,13 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
+#ifdef SOB_ASAN
+    __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void*, std::size_t) {
+            if (contando) ++alocacoes;
+        },
+        [](const volatile void*) {});
+#endif
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
     benchmark::Initialize(&argc, argv);
     Coletor coletor;

@@ -1,13 +1,27 @@
+# The pictures, by the names the game opens them by (src/mundo.h): the
+# install puts them beside it and the launcher links them.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/mundo.h)
+file(READ ${PROJECT_SOURCE_DIR}/src/mundo.h jogo_mundo)
+string(REGEX MATCHALL "\"Arquivos//Imagens//[^\"]*\"" jogo_caminhos "${jogo_mundo}")
+set(JOGO_IMAGENS "")
+foreach(caminho IN LISTS jogo_caminhos)
+  if(NOT caminho MATCHES "^\"Arquivos//Imagens//([A-Za-z0-9._-]+)\"$")
+    message(FATAL_ERROR "src/mundo.h: ${caminho} is not a plain file name under Arquivos//Imagens//")
+  endif()
+  list(APPEND JOGO_IMAGENS ${CMAKE_MATCH_1})
+endforeach()
+if(NOT JOGO_IMAGENS)
+  message(FATAL_ERROR "src/mundo.h names no picture under Arquivos//Imagens//")
+endif()
+list(TRANSFORM JOGO_IMAGENS PREPEND ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/ OUTPUT_VARIABLE JOGO_IMAGENS_ARQUIVOS)
+list(JOIN JOGO_IMAGENS " " JOGO_IMAGENS_LANCADOR)
+
 if(WIN32)
   # The Windows zip: one folder holding the program, its images beside it
   # (it opens them relative to its working directory, which starting it from
   # Explorer makes its own folder), a text for players and the licence.
   install(TARGETS jogo RUNTIME DESTINATION .)
-  install(FILES
-    ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/mar.bmp
-    ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto1b.bmp
-    ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto2b.bmp
-    DESTINATION Arquivos/Imagens)
+  install(FILES ${JOGO_IMAGENS_ARQUIVOS} DESTINATION Arquivos/Imagens)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/lf/LICENSE.txt COPYONLY)
   # Windows line ends, so that any editor there shows the texts right.
@@ -55,11 +69,7 @@ set(JOGO_DADOS share/games/jogo)
 set(JOGO_COMANDO games)
 
 instala(TARGETS jogo RUNTIME DESTINATION ${JOGO_PASTA_PROGRAMA})
-instala(FILES
-  ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/mar.bmp
-  ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto1b.bmp
-  ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/Objeto2b.bmp
-  DESTINATION ${JOGO_DADOS}/Arquivos/Imagens)
+instala(FILES ${JOGO_IMAGENS_ARQUIVOS} DESTINATION ${JOGO_DADOS}/Arquivos/Imagens)
 
 # The launcher reaches the prefix from games/ with "..".
 set(JOGO_PARA_PREFIXO ..)

@@ -4,8 +4,10 @@
 
 struct BITMAP;
 
-// The sea behind the figures: scrolls down one pixel in 7 of every 15 frames
-// and jumps back after 585 pixels, where the image repeats itself.
+// The sea behind the figures: scrolls down one pixel in the first 7 of every
+// 15 frames of a count that starts again at 1,000, so 469 times in 1,000
+// frames (the count's last 10 frames move it 7 times); it jumps back a
+// period (mundo.h), where the image repeats itself.
 class Cenario {
 public:
     Cenario() = default;

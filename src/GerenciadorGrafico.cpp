@@ -14,6 +14,7 @@
 
 #include "imagem_bmp.h"
 #include "mensagem.h"
+#include "mundo.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void GerenciadorGrafico::init() {
     int profundidade = desktop_color_depth();
     if (profundidade == 0) profundidade = 32;
     set_color_depth(profundidade);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0) {
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, mundo::largura_tela, mundo::altura_tela, 0, 0) != 0) {
         allegro_message("%s", allegro_error);
         encerra_pelo_sinal();
         std::exit(-1);

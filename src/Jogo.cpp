@@ -1,22 +1,27 @@
 #include "Jogo.h"
 
+#include <string>
+
 #include <allegro.h>
 
 #include "GerenciadorGrafico.h"
 #include "Jogador.h"
 #include "Jogador2.h"
+#include "mundo.h"
 
 Jogo::~Jogo() { destroy_bitmap(buffer); }
 
 void Jogo::Inicializar() {
-    buffer = create_bitmap(800, 600);
-    if (!buffer) GerenciadorGrafico::falha("Cannot create the 800 x 600 back buffer.");
+    buffer = create_bitmap(mundo::largura_tela, mundo::altura_tela);
+    if (!buffer)
+        GerenciadorGrafico::falha("Cannot create the " + std::to_string(mundo::largura_tela) + " x " +
+                                  std::to_string(mundo::altura_tela) + " back buffer.");
     clear_bitmap(buffer);
     cenario.setbuffer(buffer);
     // The sea may be any size: what it leaves uncovered shows colour 0.
-    cenario.setimg(GerenciadorGrafico::carregaimagem("Arquivos//Imagens//mar.bmp", 0, 0));
+    cenario.setimg(GerenciadorGrafico::carregaimagem(mundo::imagem_mar, 0, 0));
     cenario.setx(0);
-    cenario.sety(-1200);
+    cenario.sety(mundo::inicio_mar);
     cenario.setv(1);
     cenario.setRV(0);
 }
@@ -29,7 +34,7 @@ void Jogo::Tela1() {
         cenario.Desenha();
         jogador->Desenha();
         jogador2->Desenha();
-        blit(buffer, screen, 0, 0, 0, 0, 800, 600);
+        blit(buffer, screen, 0, 0, 0, 0, mundo::largura_tela, mundo::altura_tela);
         jogador->testecolisao(jogador2);
         jogador2->testecolisao(jogador);
         cenario.Movimento();

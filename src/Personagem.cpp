@@ -3,11 +3,12 @@
 #include <allegro.h>
 
 #include "folha.h"
+#include "mundo.h"
 
 namespace {
 
-constexpr int largura_tela = 800;
-constexpr int altura_tela = 600;
+using mundo::altura_tela;
+using mundo::largura_tela;
 
 // Results stored back into a 16-bit field wrap around, as the game intends.
 std::int16_t corta(int v) { return static_cast<std::int16_t>(v); }

@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "folha.h"
+#include "mundo.h"
 
 namespace {
 
@@ -8,14 +9,15 @@ void prepara(Personagem& p, const Jogo& jogo, const char* arquivo, std::int16_t 
     // Drawing reads the frames straight from the sheet, so it must hold them all.
     p.setimg(GerenciadorGrafico::carregaimagem(arquivo, folha::largura, folha::altura));
     p.setbuffer(jogo.getbuffer());
-    p.seth(177);
-    p.setl(65);
+    const folha::Quadro& q = folha::quadro(mundo::direcao_inicial);
+    p.seth(q.h);
+    p.setl(q.l);
     p.setx(x);
-    p.sety(250);
-    p.setvx(1);
-    p.setvy(1);
-    p.setsx(11);
-    p.setsy(5);
+    p.sety(mundo::inicio_y);
+    p.setvx(mundo::velocidade);
+    p.setvy(mundo::velocidade);
+    p.setsx(q.sx);
+    p.setsy(q.sy);
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ void Principal::Executar() {
 void Principal::Inicializar() {
     grafico.init();
     jogo.Inicializar();
-    prepara(jogador, jogo, "Arquivos//Imagens//Objeto1b.bmp", 250);
-    prepara(jogador2, jogo, "Arquivos//Imagens//Objeto2b.bmp", 450);
+    prepara(jogador, jogo, mundo::imagem_jogador1, mundo::inicio_x_jogador1);
+    prepara(jogador2, jogo, mundo::imagem_jogador2, mundo::inicio_x_jogador2);
     jogo.setjogadores(&jogador, &jogador2);
 }

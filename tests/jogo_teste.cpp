@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Profundidades, Laco, ::testing::Values(32, 16),
 // system driver the library prints its box's text on standard output).
 void carrega_ou_morre(const char* nome, int largura, int altura) {
     if (!std::freopen("/dev/null", "w", stdout)) std::exit(2);
-    GerenciadorGrafico::carregaimagem(nome, largura, altura);
+    destroy_bitmap(GerenciadorGrafico::carregaimagem(nome, largura, altura));
     std::fprintf(stderr, "loaded\n");
     std::exit(0);
 }

@@ -28,6 +28,7 @@
 #include <png.h>
 
 #include "folha.h"
+#include "mundo.h"
 
 // The library's standard icon, the XPM its X11 port puts on every window.
 extern "C" void* allegro_icon;
@@ -89,11 +90,11 @@ double acaso(int i, int j, int semente) {
 
 // ---------------------------------------------------------------- the sea ---
 
-// The game shows rows 616 to 1799 and jumps back 585 rows, so the whole
-// picture repeats every 585 rows: everything below is periodic in y.
-constexpr int periodo = 585;
-constexpr int largura_mar = 800;
-constexpr int altura_mar = 1800;
+// The game shows the rows down to the last of altura_mar and jumps back a
+// period, so the whole picture repeats: everything below is periodic in y.
+constexpr int periodo = mundo::periodo_mar;
+constexpr int largura_mar = mundo::largura_tela;
+constexpr int altura_mar = mundo::altura_mar;
 
 double suave(double t) { return t * t * (3 - 2 * t); }
 
@@ -470,9 +471,10 @@ int main(int argc, char* argv[]) {
         destroy_bitmap(b);
         return ok ? 0 : 1;
     }
-    bool ok = grava(destino, "mar.bmp", desenha_mar());
-    ok = grava(destino, "Objeto1b.bmp", desenha_folha(vermelho)) && ok;
-    ok = grava(destino, "Objeto2b.bmp", desenha_folha(amarelo)) && ok;
+    using mundo::nome_do_arquivo;
+    bool ok = grava(destino, nome_do_arquivo(mundo::imagem_mar), desenha_mar());
+    ok = grava(destino, nome_do_arquivo(mundo::imagem_jogador1), desenha_folha(vermelho)) && ok;
+    ok = grava(destino, nome_do_arquivo(mundo::imagem_jogador2), desenha_folha(amarelo)) && ok;
     return ok ? 0 : 1;
 }
 END_OF_MAIN()
