@@ -8,8 +8,10 @@
 #include <iterator>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "apoio.h"
+#include "figuras.h"
 #include "janela.h"
 
 namespace {
@@ -196,8 +198,97 @@ TEST_P(Imagens, SeaCoversTheWindowWithNoMaskAndRepeatsEvery585Rows) {
     destroy_bitmap(m);
 }
 
+// The template as a player's sheet left unpainted: saved as a BMP and
+// loaded as the game loads a sheet, it draws nothing of itself on the sea,
+// whichever way the boat heads.
+TEST_P(Imagens, TheUnpaintedTemplateDrawsNothingOnTheSeaInAnyHeading) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, modelo.c_str())) << png.message;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) << png.message;
+    const int w = static_cast<int>(png.width), h = static_cast<int>(png.height);
+    ASSERT_GE(w, 703);
+    ASSERT_GE(h, 359);
+    BITMAP* convertida = create_bitmap_ex(24, w, h);
+    ASSERT_NE(convertida, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const png_byte* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+            putpixel(convertida, x, y, makecol24(p[0], p[1], p[2]));
+        }
+    apoio::PastaDeJogo pasta;
+    pasta.grava("Objeto1b.bmp", convertida);
+    BITMAP* folha = load_bitmap(pasta.caminho("Objeto1b.bmp").c_str(), nullptr);
+    ASSERT_NE(folha, nullptr);
+
+    BITMAP* buffer = create_bitmap(800, 600);
+    const int mar = makecol(20, 90, 200), tinta = makecol(250, 250, 0);
+    apoio::J1 barco;  // frees the sheet
+    barco.inicia(250, 250);
+    barco.setimg(folha);
+    barco.setbuffer(buffer);
+    auto desenhados = [&] {
+        clear_to_color(buffer, mar);
+        barco.Desenha();
+        int n = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += getpixel(buffer, x, y) != mar;
+        return n;
+    };
+    const struct {
+        int tecla;
+        const char* nome;
+        apoio::Regiao quadro;
+    } rumos[] = {{KEY_DOWN, "down", apoio::baixo},
+                 {KEY_UP, "up", apoio::cima},
+                 {KEY_RIGHT, "right", apoio::direita},
+                 {KEY_LEFT, "left", apoio::esquerda}};
+    for (const auto& r : rumos) {
+        SCOPED_TRACE(r.nome);
+        apoio::solta_teclas();
+        key[r.tecla] = 1;
+        barco.Movimento();
+        apoio::solta_teclas();
+        ASSERT_EQ(barco.getsx(), r.quadro.sx);
+        ASSERT_EQ(barco.getsy(), r.quadro.sy);
+        EXPECT_EQ(desenhados(), 0) << "the template's guides show on the sea";
+        // The same sheet with that frame painted does show, all of it.
+        rectfill(folha, r.quadro.sx, r.quadro.sy, r.quadro.sx + 2 * r.quadro.l - 1, r.quadro.sy + 2 * r.quadro.h - 1, tinta);
+        EXPECT_EQ(desenhados(), r.quadro.l * r.quadro.h);
+        rectfill(folha, r.quadro.sx, r.quadro.sy, r.quadro.sx + 2 * r.quadro.l - 1, r.quadro.sy + 2 * r.quadro.h - 1,
+                 bitmap_mask_color(folha));
+    }
+    destroy_bitmap(buffer);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profundidades, Imagens, ::testing::Values(32, 16, 15),
                          [](const auto& i) { return std::to_string(i.param) + "bpp"; });
+
+TEST(Ferramenta, AUsageErrorExitsWith2AndListsEveryMode) {
+    const janela::Saida r = janela::roda(janela::aspas(DESENHA_ARTE_BIN) + " modelo");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.texto, "usage: desenha_arte imagens DIR | icones DIR | ico FILE | modelo FILE\n");
+}
+
+// A write that fails (here at a file size limit, as on a full disk) fails
+// the tool, which leaves no part of a file, nor its own temporary one.
+TEST(Ferramenta, AFailedWriteFailsTheToolAndLeavesNoPartOfAFile) {
+    for (const char* modo : {"imagens", "icones", "ico", "modelo"}) {
+        SCOPED_TRACE(modo);
+        janela::Pasta saida, tmp;
+        const std::string destino =
+            saida.caminho() + (modo == std::string("ico") ? "/jogo.ico" : modo == std::string("modelo") ? "/modelo.png" : "");
+        const janela::Saida r = janela::roda("trap '' XFSZ; ulimit -f 1; TMPDIR=" + janela::aspas(tmp.caminho()) + " exec " +
+                                             janela::aspas(DESENHA_ARTE_BIN) + " " + modo + " " + janela::aspas(destino));
+        EXPECT_EQ(r.status, 1) << r.texto;
+        EXPECT_NE(r.texto.find("desenha_arte: cannot write "), std::string::npos) << r.texto;
+        EXPECT_TRUE(std::filesystem::is_empty(saida.caminho()))
+            << std::filesystem::directory_iterator(saida.caminho())->path();
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.caminho())) << std::filesystem::directory_iterator(tmp.caminho())->path();
+    }
+}
 
 // The two boats differ clearly in colour, and each stands out on the sea.
 TEST(Arte, TwoDistinctBoatsThatStandOutOnTheSea) {

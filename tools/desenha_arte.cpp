@@ -6,6 +6,11 @@
 //   desenha_arte icones DIR    DIR/jogo-N.png for N = 16, 32, 48, 64, 128
 //   desenha_arte ico FILE      FILE: the Windows icon, the library's own icon at
 //                              32 x 32 and 256 colours, made by icotool
+//   desenha_arte modelo FILE   FILE: the sheet template a player paints over,
+//                              as a PNG
+//
+// It exits 0 when every file is written whole, 1 when one is not (and
+// leaves no part of it), 2 on a usage error.
 //
 // Everything is computed from fixed numbers with the four basic operations
 // and square roots, which IEEE arithmetic rounds the same everywhere; no
@@ -18,11 +23,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <allegro.h>
 #include <png.h>
@@ -138,8 +146,16 @@ Cor pixel_mar(int x, int yy) {
     return c;
 }
 
+// A 24-bit picture, or nullptr, said, when there is no memory for it.
+BITMAP* cria(int w, int h) {
+    BITMAP* b = create_bitmap_ex(24, w, h);
+    if (!b) std::fprintf(stderr, "desenha_arte: no memory for a %d x %d picture\n", w, h);
+    return b;
+}
+
 BITMAP* desenha_mar() {
-    BITMAP* mar = create_bitmap_ex(24, largura_mar, altura_mar);
+    BITMAP* mar = cria(largura_mar, altura_mar);
+    if (!mar) return nullptr;
     for (int y = 0; y < periodo; ++y)
         for (int x = 0; x < largura_mar; ++x) putpixel(mar, x, y, cor_allegro(pixel_mar(x, y)));
     for (int y = periodo; y < altura_mar; y += periodo)
@@ -206,7 +222,8 @@ bool pixel_barco(double u, double v, const Tinta& t, double luz, Cor& c) {
 using folha::Direcao;
 
 BITMAP* desenha_folha(const Tinta& tinta) {
-    BITMAP* b = create_bitmap_ex(24, folha::largura, folha::altura);
+    BITMAP* b = cria(folha::largura, folha::altura);
+    if (!b) return nullptr;
     clear_to_color(b, makecol24(255, 0, 255));
     for (Direcao d : {Direcao::baixo, Direcao::cima, Direcao::esquerda, Direcao::direita}) {
         const folha::Quadro& r = folha::quadro(d);
@@ -266,6 +283,17 @@ std::vector<Rgba> desenha_icone(int n) {
     return px;
 }
 
+// Says so when a file could not be written whole and, when this program
+// had opened it, removes what was written of it: only a plain file, never a
+// device given as the destination.
+bool escrito(const std::string& caminho, bool ok, bool aberto) {
+    if (ok) return true;
+    std::fprintf(stderr, "desenha_arte: cannot write %s\n", caminho.c_str());
+    struct stat st {};
+    if (aberto && stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(caminho.c_str());
+    return false;
+}
+
 // An RGBA PNG through libpng, at its best compression and with no time
 // stamp, so the bytes depend on the pixels alone.
 bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int w, int h) {
@@ -297,8 +325,7 @@ bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int w, i
     }
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "desenha_arte: cannot write %s\n", caminho.c_str());
-    return ok;
+    return escrito(caminho, ok, f != nullptr);
 }
 
 bool grava_png(const std::string& caminho, const std::vector<Rgba>& px, int n) { return grava_png(caminho, px, n, n); }
@@ -350,32 +377,54 @@ std::vector<Rgba> reduz(const std::vector<Rgba>& fonte, int w, int h, int n) {
     return px;
 }
 
+// save_bmp does not look at the closing of its file, where the last of the
+// data is written; this does.
 bool grava(const std::string& pasta, const char* nome, BITMAP* bmp) {
+    if (!bmp) return false;
     const std::string caminho = pasta + "/" + nome;
-    const bool ok = save_bmp(caminho.c_str(), bmp, nullptr) == 0;
-    if (!ok) std::fprintf(stderr, "desenha_arte: cannot write %s\n", caminho.c_str());
+    PACKFILE* f = pack_fopen(caminho.c_str(), F_WRITE);
+    bool ok = f && save_bmp_pf(f, bmp, nullptr) == 0;
+    if (f) ok = pack_fclose(f) == 0 && ok;
     destroy_bitmap(bmp);
-    return ok;
+    return escrito(caminho, ok, f != nullptr);
 }
 
 // ------------------------------------------------ the sheet template ---
 
 // Text in the library's own 8 x 8 font, `escala` times its size, centred on
 // (cx, cy).
-void escreve(BITMAP* b, const char* texto, int cx, int cy, int escala, int cor) {
+bool escreve(BITMAP* b, const char* texto, int cx, int cy, int escala, int cor) {
     const int w = text_length(font, texto), h = text_height(font);
     BITMAP* t = create_bitmap(w, h);
+    if (!t) return false;
     clear_to_color(t, bitmap_mask_color(t));
     textout_ex(t, font, texto, 0, 0, cor, -1);
     masked_stretch_blit(t, b, 0, 0, w, h, cx - w * escala / 2, cy - h * escala / 2, w * escala, h * escala);
     destroy_bitmap(t);
+    return true;
 }
 
-// A sheet for a player to paint over: the transparent colour everywhere,
-// each frame's place outlined, with its heading, its size and an arrow
-// towards the bow.
+// An arrow `tamanho` long centred on (cx, cy), pointing along (dx, dy).
+void seta(BITMAP* b, int cx, int cy, int dx, int dy, int tamanho, int cor) {
+    const int meio = tamanho / 2, cabeca = 10, ponta_x = cx + dx * meio, ponta_y = cy + dy * meio;
+    const int base_x = ponta_x - dx * cabeca, base_y = ponta_y - dy * cabeca;
+    for (int e = -1; e <= 1; ++e) line(b, cx - dx * meio + dy * e, cy - dy * meio + dx * e, base_x + dy * e, base_y + dx * e, cor);
+    triangle(b, ponta_x, ponta_y, base_x + dy * 7, base_y + dx * 7, base_x - dy * 7, base_y - dx * 7, cor);
+}
+
+// The template's margins, right of and below the frames, where its labels
+// go: the frames reach the sheet's least size on both sides.
+constexpr int borda = 2;  // the outline's width
+constexpr int largura_modelo = folha::largura + borda + 190;
+constexpr int altura_modelo = folha::altura + borda + 39;
+
+// A sheet for a player to paint over: the transparent colour in every
+// frame, so that whatever is left unpainted never shows in the game. The
+// guides lie outside the frames: an outline round each, and its heading, an
+// arrow towards the bow and its place in the margins, beside it.
 BITMAP* desenha_modelo() {
-    BITMAP* b = create_bitmap(folha::largura, folha::altura);
+    BITMAP* b = cria(largura_modelo, altura_modelo);
+    if (!b) return nullptr;
     const int magenta = makecol24(255, 0, 255), tinta = makecol24(24, 24, 24);
     clear_to_color(b, magenta);
     using folha::Direcao;
@@ -387,35 +436,42 @@ BITMAP* desenha_modelo() {
                    {Direcao::baixo, "down", 0, 1},
                    {Direcao::direita, "right", 1, 0},
                    {Direcao::esquerda, "left", -1, 0}};
+    bool ok = true;
     for (const auto& q : quadros) {
         const folha::Quadro& f = folha::quadro(q.d);
-        // Stored at twice the size it is drawn.
+        // Stored at twice the size it is drawn; the outline just outside.
         const int x0 = f.sx, y0 = f.sy, x1 = f.sx + 2 * f.l - 1, y1 = f.sy + 2 * f.h - 1;
-        rect(b, x0, y0, x1, y1, tinta);
-        rect(b, x0 + 1, y0 + 1, x1 - 1, y1 - 1, tinta);
-        const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        // The arrow: a shaft through the middle and a head at the bow's end.
-        const int meio = 40, ponta = cx + q.dx * (meio + 24), pontay = cy + q.dy * (meio + 24);
-        for (int e = -2; e <= 2; ++e)
-            line(b, cx - q.dx * meio + q.dy * e, cy - q.dy * meio + q.dx * e, cx + q.dx * meio + q.dy * e,
-                 cy + q.dy * meio + q.dx * e, tinta);
-        triangle(b, ponta, pontay, cx + q.dx * meio + q.dy * 14, cy + q.dy * meio + q.dx * 14,
-                 cx + q.dx * meio - q.dy * 14, cy + q.dy * meio - q.dx * 14, tinta);
-        // The heading and the frame's size and corner, clear of the arrow.
-        char medida[32], canto[32];
-        std::snprintf(medida, sizeof medida, "%d x %d", 2 * f.l, 2 * f.h);
-        std::snprintf(canto, sizeof canto, "at %d, %d", f.sx, f.sy);
-        const bool deitado = q.dy == 0;
-        escreve(b, q.nome, cx, deitado ? y0 + 22 : y0 + 40, 3, tinta);
-        escreve(b, medida, cx, deitado ? y1 - 30 : y1 - 56, 1, tinta);
-        escreve(b, canto, cx, deitado ? y1 - 18 : y1 - 44, 1, tinta);
-        escreve(b, "bow", ponta + q.dx * 22, pontay + q.dy * 14, 1, tinta);
+        for (int k = 1; k <= borda; ++k) rect(b, x0 - k, y0 - k, x1 + k, y1 + k, tinta);
+        char lugar[40];
+        std::snprintf(lugar, sizeof lugar, "%d x %d at %d, %d", 2 * f.l, 2 * f.h, f.sx, f.sy);
+        const int w = text_length(font, q.nome) * 2;
+        if (q.dy != 0) {
+            // The tall frames: below them.
+            const int cx = (x0 + x1) / 2 - 14, cy = y1 + borda + 13;
+            ok = escreve(b, q.nome, cx, cy, 2, tinta) && ok;
+            seta(b, cx + w / 2 + 16, cy, q.dx, q.dy, 22, tinta);
+            ok = escreve(b, lugar, (x0 + x1) / 2, cy + 18, 1, tinta) && ok;
+        } else {
+            // The wide frames: right of them.
+            const int cx = (folha::largura + borda + largura_modelo) / 2, cy = (y0 + y1) / 2;
+            ok = escreve(b, q.nome, cx, cy - 24, 2, tinta) && ok;
+            seta(b, cx, cy, q.dx, q.dy, 70, tinta);
+            ok = escreve(b, lugar, cx, cy + 22, 1, tinta) && ok;
+        }
     }
-    // What a player must know, where no frame lies.
-    const int lx = 525, ly = 300;
-    escreve(b, "magenta #FF00FF is transparent", lx, ly, 1, tinta);
-    escreve(b, "frames are drawn at half size", lx, ly + 14, 1, tinta);
-    escreve(b, "no antialiasing at the edges", lx, ly + 28, 1, tinta);
+    // What a player must know, below the right frame, where no frame lies.
+    const char* const notas[] = {"magenta #FF00FF is transparent", "frames are drawn at half size",
+                                 "no antialiasing at the edges", "the arrows point to the bow"};
+    int ly = 300;
+    for (const char* linha : notas) {
+        ok = escreve(b, linha, 525, ly, 1, tinta) && ok;
+        ly += 14;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "desenha_arte: no memory for the template's text\n");
+        destroy_bitmap(b);
+        return nullptr;
+    }
     return b;
 }
 
@@ -445,16 +501,30 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "desenha_arte: the library's icon cannot be read\n");
             return 1;
         }
-        // icotool (icoutils) writes the 8-bit palette image and its mask.
-        const std::string png = destino + ".png";
-        if (!grava_png(png, reduz(px, w, h, 32), 32)) return 1;
-        const char* args[] = {"icotool", "-c", "-b", "8", "-o", destino.c_str(), png.c_str(), nullptr};
-        pid_t pid = 0;
-        int status = -1;
-        const bool ok = posix_spawnp(&pid, "icotool", nullptr, nullptr, const_cast<char* const*>(args), environ) == 0 &&
-                        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // icotool (icoutils) writes the 8-bit palette image and its mask,
+        // from a PNG in a folder of our own, so none is left beside the icon.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pasta = std::string(tmp && *tmp ? tmp : "/tmp") + "/desenha_arte-XXXXXX";
+        if (!mkdtemp(pasta.data())) {
+            std::fprintf(stderr, "desenha_arte: cannot make a folder %s: %s\n", pasta.c_str(), std::strerror(errno));
+            return 1;
+        }
+        const std::string png = pasta + "/jogo.png";
+        bool ok = grava_png(png, reduz(px, w, h, 32), 32);
+        if (ok) {
+            const char* args[] = {"icotool", "-c", "-b", "8", "-o", destino.c_str(), png.c_str(), nullptr};
+            pid_t pid = 0;
+            int status = -1;
+            if (posix_spawnp(&pid, "icotool", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) {
+                std::fprintf(stderr, "desenha_arte: icotool (icoutils) cannot be started\n");
+                ok = false;
+            } else {
+                ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                if (!ok) std::fprintf(stderr, "desenha_arte: icotool could not write %s\n", destino.c_str());
+            }
+        }
         std::remove(png.c_str());
-        if (!ok) std::fprintf(stderr, "desenha_arte: icotool could not write %s\n", destino.c_str());
+        rmdir(pasta.c_str());
         return ok ? 0 : 1;
     }
     if (modo == "icones") {
@@ -467,6 +537,7 @@ int main(int argc, char* argv[]) {
     set_color_depth(24);
     if (modo == "modelo") {
         BITMAP* b = desenha_modelo();
+        if (!b) return 1;
         const bool ok = grava_png(destino, como_rgba(b), b->w, b->h);
         destroy_bitmap(b);
         return ok ? 0 : 1;
