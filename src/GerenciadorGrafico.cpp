@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 
 #include <allegro.h>
@@ -138,12 +137,7 @@ BITMAP* GerenciadorGrafico::carregaimagem(const char* caminho, int largura, int 
                  " pixels, it must be at least " + std::to_string(largura) + " x " + std::to_string(altura);
     }
     BITMAP* imagem = motivo.empty() ? load_bitmap(caminho, nullptr) : nullptr;
-    if (motivo.empty() && !imagem) motivo = "the library could not load it";
-    if (!motivo.empty()) {
-        // The path is relative: a player who started the game elsewhere needs
-        // to know where it was looked for.
-        std::error_code erro;
-        falha(mensagem::imagem_recusada(caminho, motivo, exame.ausente, std::filesystem::current_path(erro).string()));
-    }
+    if (motivo.empty() && !imagem) motivo = "the library could not load it; save it as an uncompressed 24-bit BMP";
+    if (!motivo.empty()) falha(mensagem::imagem_recusada(caminho, motivo, exame));
     return imagem;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,8 +36,12 @@ constexpr std::uint32_t cabecalho_v4 = 108, cabecalho_v5 = 124;
 std::string n(std::uint64_t v) { return std::to_string(v); }
 
 std::string curto(std::uint64_t tem, std::uint64_t precisa) {
-    return "the file is cut short (" + n(tem) + " bytes of " + n(precisa) + ")";
+    return "the file is cut short (" + n(tem) + " bytes of " + n(precisa) +
+           "); it was not copied or saved whole: copy or save it again";
 }
+
+// What to put where something else than a picture stands.
+constexpr const char* em_seu_lugar = "; remove it and put the BMP picture itself there, under the same name";
 
 // The file, opened for reading, by its descriptor.
 class Descritor {
@@ -225,8 +230,6 @@ std::string percorre_indices(Leitor& f, std::uint64_t pos, const Cabecalho& c, s
 }
 
 std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
-    std::uint32_t magia = 0;
-    if (!f.le16(0, magia) || magia != 0x4D42) return "it is not a BMP image the game can read";
     if (!f.le32(10, c.dados) || !f.le32(14, c.tamanho)) return curto(f.tamanho, cabecalho_arquivo + 4);
     const bool windows = c.tamanho == cabecalho_windows;
     if (c.tamanho == cabecalho_v4 || c.tamanho == cabecalho_v5)
@@ -255,11 +258,12 @@ std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
         f.le16(22, c.planos);
         f.le16(24, c.bits);
     }
-    if (c.planos != 1) return "its header says it has " + n(c.planos) + " colour planes, where a BMP has 1";
+    if (c.planos != 1) return "its header says it has " + n(c.planos) + " colour planes, where a BMP has 1" + conselho;
     switch (c.bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default:
-        return "its header says " + n(c.bits) + " bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32";
+        return "its header says " + n(c.bits) + " bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" +
+               conselho;
     }
     const bool casa = c.compressao == sem_compressao || (c.compressao == rle8 && c.bits == 8) ||
                       (c.compressao == rle4 && c.bits == 4) ||
@@ -275,10 +279,11 @@ std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
                "programs do unless told otherwise";
     if (c.largura <= 0 || c.altura <= 0)
         return "its header says it is " + std::to_string(c.largura) + " x " + std::to_string(c.altura) +
-               " pixels, and an image needs at least one of each";
+               " pixels, and an image needs at least one of each" + conselho;
     if (c.largura > lado_maximo || c.altura > lado_maximo)
         return "it is " + n(static_cast<std::uint64_t>(c.largura)) + " x " + n(static_cast<std::uint64_t>(c.altura)) +
-               " pixels, larger than the " + n(lado_maximo) + " x " + n(lado_maximo) + " the game loads";
+               " pixels, larger than the " + n(lado_maximo) + " x " + n(lado_maximo) +
+               " the game loads; scale it down to fit";
     return {};
 }
 
@@ -299,10 +304,11 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c) {
             return "its header puts the pixels at byte " + n(c.dados) + ", where the game reads them right after "
                    "the colour masks, at byte " + n(fim) + conselho;
     } else if (c.dados < fim) {
-        return "its header puts the pixels at byte " + n(c.dados) + ", inside the header, which ends at byte " + n(fim);
+        return "its header puts the pixels at byte " + n(c.dados) + ", inside the header, which ends at byte " +
+               n(fim) + conselho;
     } else if (c.dados > f.tamanho) {
         return "its header puts the pixels at byte " + n(c.dados) + ", past the end of the " + n(f.tamanho) +
-               "-byte file";
+               "-byte file" + conselho;
     } else if (c.dados - fim > maior_intervalo) {
         return "it has " + n(c.dados - fim) + " bytes between its header and its pixels, more than the " +
                n(maior_intervalo) + " the game skips" + conselho;
@@ -324,13 +330,55 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c) {
 std::string tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
     using std::filesystem::file_type;
     switch (tipo) {
-    case file_type::directory: return "it is a directory, not an image file";
-    case file_type::fifo: return "it is a named pipe, not an image file";
+    case file_type::directory: return "it is a directory, not an image file" + std::string(em_seu_lugar);
+    case file_type::fifo: return "it is a named pipe, not an image file" + std::string(em_seu_lugar);
     case file_type::character:
-    case file_type::block: return "it is a device, not an image file";
-    case file_type::socket: return "it is a socket, not an image file";
-    default: return "it is not a regular file";
+    case file_type::block: return "it is a device, not an image file" + std::string(em_seu_lugar);
+    case file_type::socket: return "it is a socket, not an image file" + std::string(em_seu_lugar);
+    default: return "it is not a regular file" + std::string(em_seu_lugar);
     }
+}
+
+// Pictures players save by mistake under a .bmp name, known by their first
+// bytes.
+struct Assinatura {
+    const char* nome;
+    const char* artigo;
+    std::uint64_t onde;
+    std::string_view bytes;
+    std::uint64_t onde2 = 0;
+    std::string_view bytes2 = {};
+};
+constexpr Assinatura assinaturas[] = {
+    {"PNG", "a", 0, {"\x89PNG\r\n\x1a\n", 8}},
+    {"JPEG", "a", 0, "\xFF\xD8\xFF"},
+    {"GIF", "a", 0, "GIF8"},
+    {"WebP", "a", 0, "RIFF", 8, "WEBP"},
+    {"TIFF", "a", 0, {"II*\0", 4}},
+    {"TIFF", "a", 0, {"MM\0*", 4}},
+    {"ICO", "an", 0, {"\0\0\1\0", 4}},
+    {"QOI", "a", 0, "qoif"},
+    {"Photoshop (PSD)", "a", 0, "8BPS"},
+    {"GIMP (XCF)", "a", 0, "gimp xcf"},
+    {"AVIF", "an", 4, "ftypavif"},
+    {"HEIC", "a", 4, "ftypheic"},
+    {"JPEG XL", "a", 0, "\xFF\x0A"},
+    {"JPEG XL", "a", 0, {"\0\0\0\x0CJXL \r\n\x87\n", 12}},
+    {"PPM", "a", 0, "P6"},
+};
+
+bool tem(Leitor& f, std::uint64_t onde, std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned v = 0;
+        if (!f.byte(onde + i, v) || v != static_cast<unsigned char>(bytes[i])) return false;
+    }
+    return true;
+}
+
+const Assinatura* outra_imagem(Leitor& f) {
+    for (const Assinatura& a : assinaturas)
+        if (tem(f, a.onde, a.bytes) && tem(f, a.onde2, a.bytes2)) return &a;
+    return nullptr;
 }
 
 }  // namespace
@@ -343,8 +391,11 @@ Exame examina(const char* caminho) {
     if (erro) {
         // In the C library's words, as the player's system says them.
         struct stat st {};
-        e.defeito = stat(caminho, &st) != 0 ? std::strerror(errno) : erro.message();
+        const int falha = stat(caminho, &st) != 0 ? errno : 0;
+        e.defeito = falha ? std::strerror(falha) : erro.message();
         e.ausente = tipo == std::filesystem::file_type::not_found;
+        e.ilegivel = falha == EACCES;
+        if (!e.ausente && !e.ilegivel) e.defeito += em_seu_lugar;
         return e;
     }
     if (tipo != std::filesystem::file_type::regular) {
@@ -354,14 +405,28 @@ Exame examina(const char* caminho) {
     const Descritor fd(caminho);
     std::uint64_t tamanho = 0;
     if (!fd.aberto()) {
-        e.defeito = std::strerror(errno);
+        const int falha = errno;
+        e.defeito = std::strerror(falha);
+        e.ilegivel = falha == EACCES || falha == EPERM;
+        if (!e.ilegivel) e.defeito += em_seu_lugar;
     } else if (!fd.regular(tamanho)) {
-        e.defeito = "it is not a regular file";
+        e.defeito = "it is not a regular file" + std::string(em_seu_lugar);
     } else if (tamanho == 0) {
-        e.defeito = "the file is empty";
+        e.defeito = "the file is empty; copy or save the picture there again";
     } else {
         Leitor f(fd, tamanho);
         Cabecalho c;
+        std::uint32_t magia = 0;
+        if (!f.le16(0, magia) || magia != 0x4D42) {
+            e.nao_bmp = true;
+            if (const Assinatura* outra = outra_imagem(f)) {
+                e.formato = outra->nome;
+                e.defeito = std::string("it is ") + outra->artigo + " " + outra->nome + " picture, not a BMP";
+            } else {
+                e.defeito = "it is not a BMP image the game can read";
+            }
+            return e;
+        }
         e.defeito = examina_arquivo(f, c);
         e.largura = static_cast<int>(std::clamp<std::int64_t>(c.largura, 0, lado_maximo));
         e.altura = static_cast<int>(std::clamp<std::int64_t>(c.altura, 0, lado_maximo));

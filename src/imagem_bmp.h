@@ -14,6 +14,9 @@ constexpr int lado_maximo = 4096;
 struct Exame {
     std::string defeito;  // empty when the library can read the file safely
     bool ausente = false;  // there is no file by that name
+    bool ilegivel = false;  // there is, but the game may not read it
+    bool nao_bmp = false;  // it is no BMP at all
+    std::string formato;  // then the kind of picture its first bytes show, if any ("PNG")
     int largura = 0;
     int altura = 0;
 };

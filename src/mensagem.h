@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "imagem_bmp.h"
+
 namespace mensagem {
 
 // The longest line, but for a word longer still (a path), which is never
@@ -14,10 +16,17 @@ constexpr std::size_t largura = 72;
 // line breaks it has are kept.
 std::string em_linhas(const std::string& texto);
 
-// Why an image could not be loaded and what to do, for the player: its path
-// as written, the reason (a fault, then after "; " the advice, if any), and
-// the working directory, which the relative path is read from.
-std::string imagem_recusada(const std::string& caminho, const std::string& motivo, bool ausente,
-                            const std::string& pasta);
+// The file a path names, as the player knows it: absolute, links followed
+// to the file they point to (even one that is gone), one separator at a
+// time and the platform's own.
+std::string caminho_completo(const std::string& caminho);
+
+// Why the picture the game opens as `caminho` could not be loaded and what
+// to do, for the player: the file by its full path, the reason (a fault,
+// then after "; " the advice, if any), the way out that depends on more
+// than the file (a command with its path, the program's folder), and the
+// working directory only for a missing file looked for in it. Paths and
+// commands are never broken.
+std::string imagem_recusada(const std::string& caminho, const std::string& motivo, const bmp::Exame& exame);
 
 }  // namespace mensagem

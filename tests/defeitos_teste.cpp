@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 struct Defeito {
     const char* nome;
     std::function<void(const apoio::PastaDeJogo&, const std::string& arquivo)> faz;
-    const char* motivo;  // the lines after the file's name, before the working directory
+    std::string motivo;  // the lines after the file's name; {nome} stands for the name
     bool so_folhas = false;
 };
 
@@ -52,26 +53,48 @@ long pico_de_memoria(pid_t pid) {
     return -1;
 }
 
+const std::string gimp = "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
+                         "\"Do not write color space information\" and, under Advanced Options,\n"
+                         "choose 24 bits (R8 G8 B8).";
+const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
+const std::string png = "It is a PNG picture, not a BMP.\n"
+                        "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
+                        "convert {nome} -background '#FF00FF' -flatten \\\n"
+                        "  -type TrueColor BMP3:{nome}\n" + gimp;
+
+std::string com_nome(std::string s, const std::string& nome) {
+    for (std::size_t i; (i = s.find("{nome}")) != std::string::npos;) s.replace(i, 6, nome);
+    return s;
+}
+
 const Defeito defeitos[] = {
-    {"Empty", [](auto& p, auto& a) { p.grava_bytes(a, ""); }, "The file is empty."},
+    {"Empty", [](auto& p, auto& a) { p.grava_bytes(a, ""); },
+     "The file is empty.\nCopy or save the picture there again."},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
-     "It is not a BMP image the game can read."},
+     "It is not a BMP image the game can read.\n"
+     "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n"
+     "convert picture.png -background '#FF00FF' -flatten \\\n"
+     "  -type TrueColor BMP3:{nome}\n" + gimp},
+    {"Png", [](auto& p, auto& a) { p.grava_bytes(a, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, png},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
      "Its header is 124 bytes long, a newer kind the game cannot read.\n"
      "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
      "in GIMP with \"Do not write color space information\"."},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
-     "The file is cut short (2160027 bytes of 4320054)."},
+     "The file is cut short (2160027 bytes of 4320054).\n"
+     "It was not copied or saved whole: copy or save it again."},
     {"Directory", [](auto& p, auto& a) { std::filesystem::create_directory(p.caminho(a)); },
-     "It is a directory, not an image file."},
+     "It is a directory, not an image file.\n" + em_seu_lugar},
     // Each of these once crashed, froze or ate gigabytes in the library.
-    {"Fifo", [](auto& p, auto& a) { mkfifo(p.caminho(a).c_str(), 0600); }, "It is a named pipe, not an image file."},
+    {"Fifo", [](auto& p, auto& a) { mkfifo(p.caminho(a).c_str(), 0600); },
+     "It is a named pipe, not an image file.\n" + em_seu_lugar},
     {"RleRunPastTheRow", [](auto& p, auto& a) { p.grava_bytes(a, rle_fora()); },
      "Its compressed pixel data reaches outside the image.\nSave it as an uncompressed 24-bit BMP."},
     {"Huge", [](auto& p, auto& a) { p.grava_bytes(a, enorme()); },
-     "It is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads."},
+     "It is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads.\nScale it down to fit."},
     {"DataPastTheEnd", [](auto& p, auto& a) { p.grava_bytes(a, dados_longe()); },
-     "Its header puts the pixels at byte 2147483647, past the end of the\n78-byte file."},
+     "Its header puts the pixels at byte 2147483647, past the end of the\n78-byte file.\n"
+     "Save it as an uncompressed 24-bit BMP."},
     {"SheetOneColumnShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(702, 359)); },
      "The image is 702 x 359 pixels, it must be at least 703 x 359.", true},
     {"SheetOneRowShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(703, 358)); },
@@ -94,11 +117,10 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     janela::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
-    EXPECT_EQ(*texto, std::string("Cannot load Arquivos//Imagens//") + arquivo + ":\n" + d.motivo +
-                          "\nIn the working directory:\n" + pasta.raiz() + "\n");
+    EXPECT_EQ(*texto, "Cannot load " + std::filesystem::canonical(pasta.caminho(arquivo)).string() + ":\n" +
+                          com_nome(d.motivo, arquivo) + "\n");
     std::istringstream linhas(*texto);
-    for (std::string l; std::getline(linhas, l);)
-        EXPECT_TRUE(l.size() <= 72 || l == pasta.raiz()) << l.size() << " characters: " << l;
+    for (std::string l; std::getline(linhas, l);) EXPECT_LE(l.size(), 72u) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
     EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
     EXPECT_LT(pico_de_memoria(jogo.pid()), 200 * 1024) << "KiB, refusing must not cost memory";
@@ -125,5 +147,79 @@ INSTANTIATE_TEST_SUITE_P(
         a = a.substr(0, a.find('.'));
         return a + "_" + defeitos[std::get<1>(i.param)].nome;
     });
+
+// The player's own picture, reached as the launcher reaches it: the game
+// runs in a folder of links to the player's data folder, and the box names
+// the player's file, never the folder of links.
+struct DoJogador {
+    const char* nome;
+    std::function<void(const std::string& arquivo)> faz;  // the player's file
+    std::string motivo;  // the lines after its name; {nome} stands for its name, {arquivo} for its path
+};
+
+const DoJogador do_jogador[] = {
+    {"Png", [](auto& a) { std::ofstream(a, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); },
+     png},
+    // Root reads any file, so the game then runs as nobody.
+    {"Unreadable",
+     [](auto& a) {
+         std::ofstream(a, std::ios::binary) << apoio::bytes_bmp(703, 359);
+         std::filesystem::permissions(a, std::filesystem::perms::none);
+     },
+     "Permission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n{arquivo}"},
+    {"Gone", [](auto&) {}, "No such file or directory.\nPut the picture back there."},
+};
+
+class ImagemDoJogador : public ::testing::TestWithParam<int> {};
+
+TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
+    const DoJogador& d = do_jogador[GetParam()];
+    set_color_depth(24);
+    janela::Pasta home, links;
+    const std::string proprias = home.caminho() + "/.local/share/jogo/Arquivos/Imagens";
+    std::filesystem::create_directories(proprias);
+    std::filesystem::create_directories(links.caminho() + "/Arquivos/Imagens");
+    {
+        apoio::PastaDeJogo instaladas;
+        apoio::imagens_boas(instaladas);
+        for (const char* n : {"mar.bmp", "Objeto2b.bmp"})
+            std::filesystem::copy_file(instaladas.caminho(n), proprias + "/" + n);
+    }
+    const std::string arquivo = proprias + "/Objeto1b.bmp";
+    d.faz(arquivo);
+    for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
+        std::filesystem::create_symlink(proprias + "/" + n, links.caminho() + "/Arquivos/Imagens/" + n);
+
+    std::string programa = JOGO_BIN;
+    std::vector<std::string> args;
+    if (geteuid() == 0) {
+        // Nobody must be able to reach the program and the folders.
+        programa = links.caminho() + "/jogo";
+        std::filesystem::copy_file(JOGO_BIN, programa);
+        for (const std::string& p : {home.caminho(), links.caminho()})
+            std::filesystem::permissions(p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec);
+        args = {"--reuid=65534", "--regid=65534", "--clear-groups", programa};
+        programa = "/usr/bin/setpriv";
+    }
+    janela::Servidor x;
+    janela::Processo jogo(programa, links.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
+    const auto texto = janela::mensagem(jogo.pid(), 15s);
+    ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
+    std::string esperado = com_nome(d.motivo, "Objeto1b.bmp");
+    if (const auto i = esperado.find("{arquivo}"); i != std::string::npos) esperado.replace(i, 9, arquivo);
+    // Its path, 71 characters, goes on a line of its own wherever it is.
+    EXPECT_EQ(*texto, "Cannot load this picture:\n" + arquivo + "\n" + esperado + "\n");
+    std::istringstream linhas(*texto);
+    for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == arquivo) << l;
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status) << "still running after OK";
+    EXPECT_EQ(*status, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Proprias, ImagemDoJogador, ::testing::Range(0, static_cast<int>(std::size(do_jogador))),
+                         [](const auto& i) { return std::string(do_jogador[i.param].nome); });
 
 }  // namespace

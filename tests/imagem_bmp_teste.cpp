@@ -132,6 +132,8 @@ std::string duas_linhas8(int k = 0) {
 }
 
 const std::string conselho = "; save it as an uncompressed 24-bit BMP";
+const std::string de_novo = "; it was not copied or saved whole: copy or save it again";
+const std::string em_seu_lugar = "; remove it and put the BMP picture itself there, under the same name";
 const std::string fora = "its compressed pixel data reaches outside the image" + conselho;
 const std::string mascaras = "its colour masks are not ones the game reads" + conselho;
 const std::string mais_nova = " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
@@ -150,29 +152,29 @@ std::vector<Ruim> ruins() {
     magia[1] = 'A';
     magia0[0] = 'C';
     std::vector<Ruim> v = {
-        {"Empty", "", "the file is empty"},
-        {"NotABmp", "GIF89a and so on", "it is not a BMP image the game can read"},
+        {"Empty", "", "the file is empty; copy or save the picture there again"},
+        {"NotABmp", "just some words", "it is not a BMP image the game can read"},
         {"WrongMagic", magia, "it is not a BMP image the game can read"},
         {"WrongFirstMagicByte", magia0, "it is not a BMP image the game can read"},
-        {"ShortFileHeader", bom.substr(0, 12), "the file is cut short (12 bytes of 18)"},
-        {"ShortInfoHeader", bom.substr(0, 30), "the file is cut short (30 bytes of 54)"},
-        {"InfoHeaderOneByteShort", bom.substr(0, 53), "the file is cut short (53 bytes of 54)"},
-        {"HeaderAlone", bom.substr(0, 54), "the file is cut short (54 bytes of 78)"},
+        {"ShortFileHeader", bom.substr(0, 12), "the file is cut short (12 bytes of 18)" + de_novo},
+        {"ShortInfoHeader", bom.substr(0, 30), "the file is cut short (30 bytes of 54)" + de_novo},
+        {"InfoHeaderOneByteShort", bom.substr(0, 53), "the file is cut short (53 bytes of 54)" + de_novo},
+        {"HeaderAlone", bom.substr(0, 54), "the file is cut short (54 bytes of 78)" + de_novo},
         {"V4Header", com(de24(), [](Bmp& b) { b.cabecalho = 108; }), "its header is 108" + mais_nova},
         {"V5Header", com(de24(), [](Bmp& b) { b.cabecalho = 124; }), "its header is 124" + mais_nova},
         {"Os2V2Header", com(de24(), [](Bmp& b) { b.cabecalho = 64; }),
          "its header is 64 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" +
              conselho},
         {"ZeroPlanes", com(de24(), [](Bmp& b) { b.planos = 0; }),
-         "its header says it has 0 colour planes, where a BMP has 1"},
+         "its header says it has 0 colour planes, where a BMP has 1" + conselho},
         {"TwoPlanes", com(de24(), [](Bmp& b) { b.planos = 2; }),
-         "its header says it has 2 colour planes, where a BMP has 1"},
+         "its header says it has 2 colour planes, where a BMP has 1" + conselho},
         {"ZeroBits", com(de24(), [](Bmp& b) { b.bits = 0; }),
-         "its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32"},
+         "its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" + conselho},
         {"TwoBits", com(de8(), [](Bmp& b) { b.bits = 2; }),
-         "its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32"},
+         "its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" + conselho},
         {"SixtyFourBits", com(de24(), [](Bmp& b) { b.bits = 64; }),
-         "its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32"},
+         "its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" + conselho},
         {"Jpeg", com(de24(), [](Bmp& b) { b.compressao = 4; }),
          "it is compressed in a way the game cannot read" + conselho},
         {"Rle8At24Bits", com(de24(), [](Bmp& b) { b.compressao = 1; }),
@@ -192,28 +194,28 @@ std::vector<Ruim> ruins() {
          "it is stored top down, which the game cannot read; save it bottom up, as most programs do unless "
          "told otherwise"},
         {"ZeroWidth", com(de24(), [](Bmp& b) { b.largura = 0; }),
-         "its header says it is 0 x 2 pixels, and an image needs at least one of each"},
+         "its header says it is 0 x 2 pixels, and an image needs at least one of each" + conselho},
         {"NegativeWidth", com(de24(), [](Bmp& b) { b.largura = -4; }),
-         "its header says it is -4 x 2 pixels, and an image needs at least one of each"},
+         "its header says it is -4 x 2 pixels, and an image needs at least one of each" + conselho},
         {"ZeroHeightRle", com(rle8(apoio::fim_de_imagem), [](Bmp& b) { b.altura = 0; }),
-         "its header says it is 4 x 0 pixels, and an image needs at least one of each"},
+         "its header says it is 4 x 0 pixels, and an image needs at least one of each" + conselho},
         {"OneColumnTooWide", com(de24(), [](Bmp& b) { b.largura = 4097, b.altura = 1; }),
-         "it is 4097 x 1 pixels, larger than the 4096 x 4096 the game loads"},
+         "it is 4097 x 1 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
         {"OneRowTooTall", com(de24(), [](Bmp& b) { b.largura = 1, b.altura = 4097; }),
-         "it is 1 x 4097 pixels, larger than the 4096 x 4096 the game loads"},
+         "it is 1 x 4097 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
         {"OverflowsAnInt", com(de24(), [](Bmp& b) { b.largura = 65536, b.altura = 65536; }),
-         "it is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads"},
+         "it is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
         {"HeightThatOverflowedTheLibrary", apoio::estouro_de_altura(),
-         "it is 4096 x 1048576 pixels, larger than the 4096 x 4096 the game loads"},
+         "it is 4096 x 1048576 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
         {"DataPastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 0x7FFFFFFF; }),
-         "its header puts the pixels at byte 2147483647, past the end of the 78-byte file"},
+         "its header puts the pixels at byte 2147483647, past the end of the 78-byte file" + conselho},
         {"DataOneBytePastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 79; }),
-         "its header puts the pixels at byte 79, past the end of the 78-byte file"},
-        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), "the file is cut short (78 bytes of 102)"},
+         "its header puts the pixels at byte 79, past the end of the 78-byte file" + conselho},
+        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), "the file is cut short (78 bytes of 102)" + de_novo},
         {"DataInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 10; }),
-         "its header puts the pixels at byte 10, inside the header, which ends at byte 54"},
+         "its header puts the pixels at byte 10, inside the header, which ends at byte 54" + conselho},
         {"DataOneByteInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 53; }),
-         "its header puts the pixels at byte 53, inside the header, which ends at byte 54"},
+         "its header puts the pixels at byte 53, inside the header, which ends at byte 54" + conselho},
         {"GapPastAMebibyte", com(de24(), [](Bmp& b) { b.paleta = std::string(mebibyte + 1, 'x'); }),
          "it has 1048577 bytes between its header and its pixels, more than the 1048576 the game skips" + conselho},
         {"NoPalette", com(de8(), [](Bmp& b) { b.paleta.clear(); }),
@@ -241,7 +243,7 @@ std::vector<Ruim> ruins() {
              conselho},
         // Rows of 3 pixels are 9 bytes padded to 12.
         {"PixelsCutShort", [] { const std::string b = de24(3, 2).bytes(); return b.substr(0, b.size() - 1); }(),
-         "the file is cut short (77 bytes of 78)"},
+         "the file is cut short (77 bytes of 78)" + de_novo},
         {"Rle8RunLeavesTheRow", rle8(apoio::corrida(5, 1) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8RunsAddUpPastTheRow", rle8(apoio::corrida(3, 1) + apoio::corrida(2, 1) + apoio::fim_de_imagem).bytes(),
          fora},
@@ -254,9 +256,9 @@ std::vector<Ruim> ruins() {
          "its pixels use colour 8 of a palette of 8" + conselho},
         {"Rle8AbsoluteLastPixelPastThePalette", rle8(apoio::absoluto({1, 2, 8}) + apoio::fim_de_imagem).bytes(),
          "its pixels use colour 8 of a palette of 8" + conselho},
-        {"Rle8CutShort", rle8(linha8()).bytes(), "the file is cut short (90 bytes of 91)"},
-        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), "the file is cut short (90 bytes of 91)"},
-        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), "the file is cut short (89 bytes of 90)"},
+        {"Rle8CutShort", rle8(linha8()).bytes(), "the file is cut short (90 bytes of 91)" + de_novo},
+        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), "the file is cut short (90 bytes of 91)" + de_novo},
+        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), "the file is cut short (89 bytes of 90)" + de_novo},
         {"Rle8NoEndMark", rle8(linha8() + linha8() + linha8()).bytes(),
          "its compressed pixel data does not end where the image does" + conselho},
         {"Rle8EndMarkHalfRight", rle8(duas_linhas8() + apoio::fim_de_linha).bytes(),
@@ -381,6 +383,46 @@ TEST(Sa, LargerGapsLoadPixelForPixel) {
     }
 }
 
+// A picture of another kind under a .bmp name, known by its first bytes.
+TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
+    const struct {
+        std::string bytes;
+        const char* formato;  // "" when it is no picture the game knows of
+        const char* motivo;
+    } casos[] = {
+        {bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "PNG", "it is a PNG picture, not a BMP"},
+        {bytes("\xFF\xD8\xFF\xDB\0\x43", 6), "JPEG", "it is a JPEG picture, not a BMP"},
+        {"GIF87a\x01\x00", "GIF", "it is a GIF picture, not a BMP"},
+        {bytes("RIFF\x1A\0\0\0WEBPVP8L", 16), "WebP", "it is a WebP picture, not a BMP"},
+        {bytes("II*\0\x08\0\0\0", 8), "TIFF", "it is a TIFF picture, not a BMP"},
+        {bytes("MM\0*\0\0\0\x08", 8), "TIFF", "it is a TIFF picture, not a BMP"},
+        {bytes("\0\0\1\0\1\0\x10\x10", 8), "ICO", "it is an ICO picture, not a BMP"},
+        {bytes("qoif\0\0\0\x10", 8), "QOI", "it is a QOI picture, not a BMP"},
+        {bytes("\0\0\0\x1C" "ftypavif", 12), "AVIF", "it is an AVIF picture, not a BMP"},
+        {bytes("\0\0\0\x0C" "JXL \r\n\x87\n", 12), "JPEG XL", "it is a JPEG XL picture, not a BMP"},
+        {"gimp xcf v011", "GIMP (XCF)", "it is a GIMP (XCF) picture, not a BMP"},
+        // Near misses: a sound file, a lone byte, one byte of each signature.
+        {bytes("RIFF\x1A\0\0\0WAVEfmt ", 16), "", "it is not a BMP image the game can read"},
+        {"B", "", "it is not a BMP image the game can read"},
+        {bytes("\x89PNG\r\n\x1a", 7), "", "it is not a BMP image the game can read"},
+        {bytes("\0\0\2\0\1\0", 6), "", "it is not a BMP image the game can read"},
+    };
+    apoio::PastaDeJogo pasta;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo + std::string(" / ") + c.formato);
+        pasta.grava_bytes("x.bmp", c.bytes);
+        const bmp::Exame e = bmp::examina(pasta.caminho("x.bmp").c_str());
+        EXPECT_EQ(e.defeito, c.motivo);
+        EXPECT_TRUE(e.nao_bmp);
+        EXPECT_EQ(e.formato, c.formato);
+    }
+    // A BMP cut after its first two bytes is still one.
+    pasta.grava_bytes("x.bmp", "BM");
+    const bmp::Exame e = bmp::examina(pasta.caminho("x.bmp").c_str());
+    EXPECT_FALSE(e.nao_bmp);
+    EXPECT_EQ(e.defeito, "the file is cut short (2 bytes of 18)" + de_novo);
+}
+
 TEST(Recusa, WhatIsNotARegularFileWithoutOpeningIt) {
     apoio::PastaDeJogo pasta;
     const std::string fifo = pasta.caminho("fifo.bmp"), tomada = pasta.caminho("socket.bmp");
@@ -393,10 +435,10 @@ TEST(Recusa, WhatIsNotARegularFileWithoutOpeningIt) {
     tomada.copy(endereco.sun_path, sizeof endereco.sun_path - 1);
     ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
     // A FIFO nobody writes to: opening it for reading the usual way would block.
-    EXPECT_EQ(bmp::examina(fifo.c_str()).defeito, "it is a named pipe, not an image file");
-    EXPECT_EQ(bmp::examina(pasta.caminho("null.bmp").c_str()).defeito, "it is a device, not an image file");
-    EXPECT_EQ(bmp::examina(pasta.caminho("pasta.bmp").c_str()).defeito, "it is a directory, not an image file");
-    EXPECT_EQ(bmp::examina(tomada.c_str()).defeito, "it is a socket, not an image file");
+    EXPECT_EQ(bmp::examina(fifo.c_str()).defeito, "it is a named pipe, not an image file" + em_seu_lugar);
+    EXPECT_EQ(bmp::examina(pasta.caminho("null.bmp").c_str()).defeito, "it is a device, not an image file" + em_seu_lugar);
+    EXPECT_EQ(bmp::examina(pasta.caminho("pasta.bmp").c_str()).defeito, "it is a directory, not an image file" + em_seu_lugar);
+    EXPECT_EQ(bmp::examina(tomada.c_str()).defeito, "it is a socket, not an image file" + em_seu_lugar);
     close(s);
 }
 

@@ -196,7 +196,6 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
     apoio::PastaDeJogo pasta;
     const std::string boa = apoio::bytes_bmp(703, 359);
     const std::string v5 = apoio::bytes_bmp_v5(703, 359);
-    const std::string aqui = "In the working directory:\n" + pasta.raiz();
     const struct {
         const char* nome;
         std::function<void()> prepara;
@@ -206,27 +205,36 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
         {"missing", [] {}, 0, 0,
          "No such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
          "Looked for in the working directory:\n" + pasta.raiz()},
-        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0, "The file is empty.\n" + aqui},
+        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0,
+         "The file is empty.\nCopy or save the picture there again."},
         {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, 0, 0,
-         "It is not a BMP image the game can read.\n" + aqui},
+         "It is not a BMP image the game can read.\n"
+         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n"
+         "convert picture.png -background '#FF00FF' -flatten \\\n"
+         "  -type TrueColor BMP3:x.bmp\n"
+         "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
+         "\"Do not write color space information\" and, under Advanced Options,\n"
+         "choose 24 bits (R8 G8 B8)."},
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0,
          "Its header is 124 bytes long, a newer kind the game cannot read.\n"
          "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-         "in GIMP with \"Do not write color space information\".\n" + aqui},
+         "in GIMP with \"Do not write color space information\"."},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
-         "The file is cut short (758261 bytes of 758262).\n" + aqui},
+         "The file is cut short (758261 bytes of 758262).\n"
+         "It was not copied or saved whole: copy or save it again."},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,
-         "It is a directory, not an image file.\n" + aqui},
+         "It is a directory, not an image file.\n"
+         "Remove it and put the BMP picture itself there, under the same name."},
         {"one column short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(702, 359)); }, 703, 359,
-         "The image is 702 x 359 pixels, it must be at least 703 x 359.\n" + aqui},
+         "The image is 702 x 359 pixels, it must be at least 703 x 359."},
         {"one row short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(703, 358)); }, 703, 359,
-         "The image is 703 x 358 pixels, it must be at least 703 x 359.\n" + aqui},
+         "The image is 703 x 358 pixels, it must be at least 703 x 359."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         std::filesystem::remove_all(pasta.caminho("x.bmp"));
         c.prepara();
-        const std::string esperado = "Cannot load Arquivos//Imagens//x.bmp:\n" + c.depois + "\n";
+        const std::string esperado = "Cannot load " + pasta.caminho("x.bmp") + ":\n" + c.depois + "\n";
         EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.largura, c.altura),
                     ::testing::ExitedWithCode(255), "^" + literal(esperado) + "$");
     }

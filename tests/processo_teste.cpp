@@ -230,7 +230,7 @@ TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
 
 // Started elsewhere, a player needs to know where the game looked.
 std::string falta(const std::string& nome, const std::string& pasta) {
-    return "Cannot load Arquivos//Imagens//" + nome +
+    return "Cannot load " + pasta + "/Arquivos/Imagens/" + nome +
            ":\nNo such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
            "Looked for in the working directory:\n" +
            pasta + "\n";

@@ -2,6 +2,7 @@
 // (subsystem, imports, icon, version, manifest), and the game played under
 // Wine on the test's own X server, in the test's own Wine prefix, with and
 // without a Wine virtual desktop.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -235,12 +236,14 @@ protected:
         if (x)
             for (const char* t : {"Right", "Escape", "Return"}) janela::solta(x->d(), t);
     }
-    std::unique_ptr<janela::Processo> inicia(const std::string& depuracao = "-all") {
+    // The program in its folder, or elsewhere (a Linux path) from `pasta`.
+    std::unique_ptr<janela::Processo> inicia(const std::string& depuracao = "-all", const std::string& pasta = "",
+                                             const std::string& programa = "jogo.exe") {
         return std::make_unique<janela::Processo>(
-            "/usr/bin/wine", em(""),
+            "/usr/bin/wine", pasta.empty() ? em("") : pasta,
             std::vector<std::string>{"WINEPREFIX=" + prefixo->caminho(), "DISPLAY=" + x->nome(),
                                      "WINEDEBUG=" + depuracao, "WINEDLLOVERRIDES=mscoree,mshtml="},
-            std::vector<std::string>{"jogo.exe"});
+            std::vector<std::string>{programa});
     }
     // The whole screen: the game's window is wherever Wine puts it, inside
     // its desktop window or on its own.
@@ -388,20 +391,105 @@ std::string sem_escapes(const std::string& s) {
     return r;
 }
 
-TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) {
-    fs::remove(this->em("Arquivos/Imagens/Objeto2b.bmp"));
-    const auto jogo = this->inicia("+msgbox");
-    Display* d = this->x->d();
-    // The box is seen on the screen: a light rectangle where the game's
-    // window, centred like it, was.
+// The box once it is on the screen, a light rectangle, and its text is in
+// Wine's trace; `tela`, the last look at the screen.
+Retangulo espera_caixa(Display* d, const janela::Processo& jogo, janela::Imagem& tela) {
     Retangulo caixa;
     const auto fim = std::chrono::steady_clock::now() + 40s;
     do {
         std::this_thread::sleep_for(200ms);
-        this->olha();
-        caixa = claros(this->ultima);
-    } while ((caixa.largura() < 250 || caixa.altura() < 90 || jogo->erro().find("MSGBOX_OnInit") == std::string::npos) &&
+        tela = janela::captura(d, DefaultRootWindow(d));
+        caixa = claros(tela);
+    } while ((caixa.largura() < 250 || caixa.altura() < 90 || jogo.erro().find("MSGBOX_OnInit") == std::string::npos) &&
              std::chrono::steady_clock::now() < fim);
+    return caixa;
+}
+
+// The box's text as Wine's traces give it: what the program gave the box,
+// of which the trace keeps the first 290 characters or so, and what the box
+// drew, line by line as it laid the text out itself, all of it.
+struct Caixa {
+    std::string dado;  // the start of the text, line breaks and all
+    std::string desenhado;  // every line the box drew, one after the other
+};
+std::optional<Caixa> texto_da_caixa(const janela::Processo& jogo) {
+    const std::string erro = jogo.erro();
+    std::smatch m;
+    if (!std::regex_search(erro, m, std::regex("MSGBOX_OnInit L\"((?:[^\"\\\\]|\\\\.)*)\""))) return std::nullopt;
+    Caixa c{sem_escapes(m[1]), {}};
+    // Each line the box's text control draws, at its own height, in one
+    // device context and rectangle, from the first line on: its button's
+    // OK comes in another, and a second painting starts at the top again.
+    const std::regex linha("NtGdiExtTextOutW (0x[0-9a-f]+), -?\\d+, (-?\\d+), [0-9a-f]+, (\\([^)]*\\)-\\([^)]*\\)), "
+                           "L\"((?:[^\"\\\\]|\\\\.)*)\"");
+    std::string onde;
+    int y = -1;
+    for (auto i = std::sregex_iterator(erro.begin(), erro.end(), linha); i != std::sregex_iterator(); ++i) {
+        const std::string texto = sem_escapes((*i)[4]), aqui = (*i)[1].str() + (*i)[3].str();
+        const int altura = std::stoi((*i)[2]);
+        if (onde.empty() && texto.rfind("Cannot load", 0) == 0) onde = aqui;
+        if (onde.empty() || aqui != onde) continue;
+        if (altura <= y) break;
+        y = altura;
+        c.desenhado += texto;
+    }
+    return c;
+}
+
+// The box shows all of `esperado`: it begins as given, and the box drew it
+// whole (in lines of its own), once it has painted it; lines of the text
+// are at most 72 characters but for the `longas`.
+void confere(const janela::Processo& jogo, const std::string& esperado, const std::vector<std::string>& longas) {
+    std::string sem_quebras = esperado;
+    sem_quebras.erase(std::remove(sem_quebras.begin(), sem_quebras.end(), '\n'), sem_quebras.end());
+    std::optional<Caixa> caixa;
+    const auto fim = std::chrono::steady_clock::now() + 10s;
+    while (!((caixa = texto_da_caixa(jogo)) && caixa->desenhado == sem_quebras) &&
+           std::chrono::steady_clock::now() < fim)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(caixa) << "no box in Wine's trace: " << jogo.erro().substr(0, 2000);
+    EXPECT_EQ(esperado.substr(0, caixa->dado.size()), caixa->dado) << "what the program gave the box";
+    EXPECT_EQ(caixa->desenhado, sem_quebras) << "what the box drew";
+    std::istringstream linhas(esperado);
+    for (std::string l; std::getline(linhas, l);)
+        EXPECT_TRUE(l.size() <= 72 || std::find(longas.begin(), longas.end(), l) != longas.end()) << l;
+}
+
+// Return presses its OK once it has the focus: given to the X window the
+// box is seen in (the box's own, or Wine's desktop, which passes it on), as
+// a click on it would. The program may have other windows up. Its status
+// then, if it ended.
+std::optional<int> aperta_ok(Display* d, const Retangulo& caixa, janela::Processo& jogo) {
+    std::optional<int> status;
+    for (int vez = 0; vez < 5 && !status; ++vez) {
+        int x = 0, y = 0;
+        Window sob = 0;
+        XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
+                              (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
+        if (!sob) break;
+        XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
+        janela::segura(d, {"Return"}, 100ms);
+        status = jogo.espera(3s);
+    }
+    return status;
+}
+
+// A Linux path as the Windows program sees it.
+std::string no_windows(std::string caminho) {
+    if (caminho.back() == '/') caminho.pop_back();
+    for (char& c : caminho)
+        if (c == '/') c = '\\';
+    return "Z:" + caminho;
+}
+
+TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) {
+    fs::remove(this->em("Arquivos/Imagens/Objeto2b.bmp"));
+    const auto jogo = this->inicia("+msgbox,+font");
+    Display* d = this->x->d();
+    // The box is seen on the screen: a light rectangle where the game's
+    // window, centred like it, was.
+    const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
     ASSERT_GE(caixa.largura(), 250) << "no message box on the screen; stderr: " << jogo->erro();
     ASSERT_GE(caixa.altura(), 90);
     EXPECT_GT(caixa.pontos, caixa.largura() * caixa.altura() * 3 / 4) << "the box is painted over";
@@ -421,38 +509,53 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
         this->ultima.grava(std::string(CAPTURAS_DIR) + "/wine-caixa-" + TypeParam::nome + ".ppm");
     }
 
-    // Its text, from Wine's trace of the box.
-    std::smatch m;
-    const std::string erro = jogo->erro();
-    ASSERT_TRUE(std::regex_search(erro, m, std::regex("MSGBOX_OnInit L\"((?:[^\"\\\\]|\\\\.)*)\""))) << erro;
-    const std::string texto = sem_escapes(m[1]);
-    std::string pasta = "Z:" + this->em("");
-    pasta.pop_back();
-    for (char& c : pasta)
-        if (c == '/') c = '\\';
-    EXPECT_EQ(texto, "Cannot load Arquivos//Imagens//Objeto2b.bmp:\nNo such file or directory.\n"
-                     "Start the game from the folder that holds Arquivos/Imagens/.\n"
-                     "Looked for in the working directory:\n" + pasta);
-    std::istringstream linhas(texto);
-    for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == pasta) << l;
+    // Its text: the file by its full Windows path (71 characters, so on a
+    // line of its own), and, as when Explorer ran jogo.exe alone out of the
+    // zip, the way out of that.
+    const std::string pasta = no_windows(this->em(""));
+    const std::string arquivo = pasta + "\\Arquivos\\Imagens\\Objeto2b.bmp";
+    confere(*jogo,
+            "Cannot load this picture:\n" + arquivo + "\nNo such file or directory.\n"
+            "If you started jogo.exe from inside the zip, extract the whole folder\n"
+            "first (Extract All), then start jogo.exe there.\n"
+            "Looked for in the working directory:\n" + pasta,
+            {pasta, arquivo});
 
-    // Return presses its OK once it has the focus: given to the X window
-    // the box is seen in (the box's own, or Wine's desktop, which passes it
-    // on), as a click on it would. The program may have other windows up.
-    std::optional<int> status;
-    for (int vez = 0; vez < 5 && !status; ++vez) {
-        int x = 0, y = 0;
-        Window sob = 0;
-        XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
-                              (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
-        ASSERT_NE(sob, 0u) << "no window where the box is";
-        XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
-        XSync(d, False);
-        janela::segura(d, {"Return"}, 100ms);
-        status = jogo->espera(3s);
-    }
+    const auto status = aperta_ok(d, caixa, *jogo);
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
+}
+
+// Started outside its folder, as a shortcut without "Start in" does, or
+// alone, as Explorer runs an exe opened inside a zip: the box says which.
+TYPED_TEST(SobWine, StartedOutsideItsFolderTheBoxSaysWhereThePicturesAreOrToExtractTheZip) {
+    janela::Pasta outra;
+    const std::string so_o_exe = outra.caminho() + "/so";
+    fs::create_directory(so_o_exe);
+    fs::copy_file(this->exe(), so_o_exe + "/jogo.exe");
+    const std::string zip = "If you started jogo.exe from inside the zip, extract the whole folder\n"
+                            "first (Extract All), then start jogo.exe there.\n";
+    const struct {
+        const char* nome;
+        std::string pasta, programa, conselho;
+    } casos[] = {
+        {"from another folder", outra.caminho(), this->exe(),
+         "The pictures are beside jogo.exe, in its own folder:\n" + no_windows(this->em("")) +
+             "\nbut the game was started in another. Start jogo.exe from its own folder;\n"
+             "in a shortcut, set \"Start in\" to that folder.\n"},
+        {"alone", so_o_exe, "jogo.exe", zip},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto jogo = this->inicia("+msgbox,+font", c.pasta, c.programa);
+        const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
+        confere(*jogo,
+                "Cannot load " + no_windows(c.pasta) + "\\Arquivos\\Imagens\\mar.bmp:\n"
+                "No such file or directory.\n" + c.conselho + "Looked for in the working directory:\n" +
+                    no_windows(c.pasta),
+                {});
+        EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo).value_or(-1), 255);
+    }
 }
 
 // The icon as the program carries it: its one 32 x 32 image of 256 colours,
