@@ -62,8 +62,8 @@ const std::string png = "It is a PNG picture, not a BMP.\n"
                         "convert {nome} -background '#FF00FF' -flatten \\\n"
                         "  -type TrueColor BMP3:{nome}\n" + gimp;
 
-std::string com_nome(std::string s, const std::string& nome) {
-    for (std::size_t i; (i = s.find("{nome}")) != std::string::npos;) s.replace(i, 6, nome);
+std::string em_lugar_de(std::string s, const std::string& de, const std::string& por) {
+    for (std::size_t i; (i = s.find(de)) != std::string::npos;) s.replace(i, de.size(), por);
     return s;
 }
 
@@ -118,7 +118,7 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
     EXPECT_EQ(*texto, "Cannot load " + std::filesystem::canonical(pasta.caminho(arquivo)).string() + ":\n" +
-                          com_nome(d.motivo, arquivo) + "\n");
+                          em_lugar_de(d.motivo, "{nome}", arquivo) + "\n");
     std::istringstream linhas(*texto);
     for (std::string l; std::getline(linhas, l);) EXPECT_LE(l.size(), 72u) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
@@ -153,21 +153,44 @@ INSTANTIATE_TEST_SUITE_P(
 // the player's file, never the folder of links.
 struct DoJogador {
     const char* nome;
-    std::function<void(const std::string& arquivo)> faz;  // the player's file
-    std::string motivo;  // the lines after its name; {nome} stands for its name, {arquivo} for its path
+    // Makes the player's picture at `arquivo`; the file the box is to name.
+    std::function<std::string(const std::string& arquivo)> faz;
+    // The box's text: {arquivo} stands for that file, {pasta} for its
+    // folder, {nome} for its name.
+    std::string texto;
 };
 
+// The player's file's path is 71 characters: it goes on a line of its own.
+const std::string longo = "Cannot load this picture:\n{arquivo}\n";
+
 const DoJogador do_jogador[] = {
-    {"Png", [](auto& a) { std::ofstream(a, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); },
-     png},
+    {"Png",
+     [](auto& a) {
+         std::ofstream(a, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+         return a;
+     },
+     longo + png},
     // Root reads any file, so the game then runs as nobody.
     {"Unreadable",
      [](auto& a) {
          std::ofstream(a, std::ios::binary) << apoio::bytes_bmp(703, 359);
          std::filesystem::permissions(a, std::filesystem::perms::none);
+         return a;
      },
-     "Permission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n{arquivo}"},
-    {"Gone", [](auto&) {}, "No such file or directory.\nPut the picture back there."},
+     longo + "Permission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n{arquivo}"},
+    // The player's own link to a folder the game may not enter.
+    {"InAFolderItMayNotEnter",
+     [](auto& a) {
+         const auto fechada = std::filesystem::path(a).parent_path().parent_path().parent_path().parent_path() /
+                              "fechada";
+         std::filesystem::create_directory(fechada);
+         std::ofstream(fechada / "Objeto1b.bmp", std::ios::binary) << apoio::bytes_bmp(703, 359);
+         std::filesystem::create_symlink(fechada / "Objeto1b.bmp", a);
+         std::filesystem::permissions(fechada, std::filesystem::perms::none);
+         return (fechada / "Objeto1b.bmp").string();
+     },
+     "Cannot load {arquivo}:\nPermission denied.\nLet the game into its folder, in a terminal:\nchmod a+rx {pasta}"},
+    {"Gone", [](auto& a) { return a; }, longo + "No such file or directory.\nPut the picture back there."},
 };
 
 class ImagemDoJogador : public ::testing::TestWithParam<int> {};
@@ -185,8 +208,7 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
         for (const char* n : {"mar.bmp", "Objeto2b.bmp"})
             std::filesystem::copy_file(instaladas.caminho(n), proprias + "/" + n);
     }
-    const std::string arquivo = proprias + "/Objeto1b.bmp";
-    d.faz(arquivo);
+    const std::string arquivo = d.faz(proprias + "/Objeto1b.bmp");
     for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
         std::filesystem::create_symlink(proprias + "/" + n, links.caminho() + "/Arquivos/Imagens/" + n);
 
@@ -197,20 +219,21 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
         programa = links.caminho() + "/jogo";
         std::filesystem::copy_file(JOGO_BIN, programa);
         for (const std::string& p : {home.caminho(), links.caminho()})
-            std::filesystem::permissions(p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                                std::filesystem::perms::others_exec);
+            std::filesystem::permissions(p, static_cast<std::filesystem::perms>(0755));
         args = {"--reuid=65534", "--regid=65534", "--clear-groups", programa};
         programa = "/usr/bin/setpriv";
     }
     janela::Servidor x;
     janela::Processo jogo(programa, links.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
     const auto texto = janela::mensagem(jogo.pid(), 15s);
+    // Its folder open again, for the folders to be removed.
+    const std::string pasta = std::filesystem::path(arquivo).parent_path().string();
+    std::error_code e;
+    std::filesystem::permissions(pasta, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, e);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
-    std::string esperado = com_nome(d.motivo, "Objeto1b.bmp");
-    if (const auto i = esperado.find("{arquivo}"); i != std::string::npos) esperado.replace(i, 9, arquivo);
-    // Its path, 71 characters, goes on a line of its own wherever it is.
-    EXPECT_EQ(*texto, "Cannot load this picture:\n" + arquivo + "\n" + esperado + "\n");
+    std::string esperado = em_lugar_de(d.texto, "{nome}", "Objeto1b.bmp");
+    esperado = em_lugar_de(em_lugar_de(esperado, "{arquivo}", arquivo), "{pasta}", pasta);
+    EXPECT_EQ(*texto, esperado + "\n");
     std::istringstream linhas(*texto);
     for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == arquivo) << l;
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
