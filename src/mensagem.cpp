@@ -70,8 +70,8 @@ void comando(Texto& t, const std::string& inicio, const std::string& caminho) {
 // `origem` into `nome`.
 void como_salvar(Texto& t, const std::string& origem, const std::string& nome) {
 #ifdef _WIN32
-    t.linha("magick " + origem + " -background #FF00FF -flatten ^");
-    t.linha("  -type TrueColor BMP3:" + nome);
+    // One line, the same in cmd and in PowerShell.
+    t.linha("magick " + origem + " -background \"#FF00FF\" -flatten BMP3:" + nome);
 #else
     t.linha("convert " + aspas(origem) + " -background '#FF00FF' -flatten \\");
     t.linha("  -type TrueColor BMP3:" + aspas(nome));

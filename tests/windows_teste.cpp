@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <regex>
@@ -526,34 +527,53 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     EXPECT_EQ(*status, 255);
 }
 
-// Started outside its folder, as a shortcut without "Start in" does, or
-// alone, as Explorer runs an exe opened inside a zip: the box says which.
-TYPED_TEST(SobWine, StartedOutsideItsFolderTheBoxSaysWhereThePicturesAreOrToExtractTheZip) {
+// What to do, the Windows way: started outside its folder, as a shortcut
+// without "Start in" does; alone, as Explorer runs an exe opened inside a
+// zip; and with a PNG saved as a picture, ImageMagick's Windows command.
+TYPED_TEST(SobWine, TheBoxSaysWhatToDoTheWindowsWay) {
     janela::Pasta outra;
     const std::string so_o_exe = outra.caminho() + "/so";
     fs::create_directory(so_o_exe);
     fs::copy_file(this->exe(), so_o_exe + "/jogo.exe");
-    const std::string zip = "If you started jogo.exe from inside the zip, extract the whole folder\n"
-                            "first (Extract All), then start jogo.exe there.\n";
+    const std::string pasta = no_windows(this->em("")), vazia = no_windows(outra.caminho()),
+                      so = no_windows(so_o_exe);
+    const std::string falta = "\\Arquivos\\Imagens\\mar.bmp:\nNo such file or directory.\n";
     const struct {
         const char* nome;
-        std::string pasta, programa, conselho;
+        std::string pasta, programa, texto;
+        std::vector<std::string> longas;
     } casos[] = {
         {"from another folder", outra.caminho(), this->exe(),
-         "The pictures are beside jogo.exe, in its own folder:\n" + no_windows(this->em("")) +
+         "Cannot load " + vazia + falta + "The pictures are beside jogo.exe, in its own folder:\n" + pasta +
              "\nbut the game was started in another. Start jogo.exe from its own folder;\n"
-             "in a shortcut, set \"Start in\" to that folder.\n"},
-        {"alone", so_o_exe, "jogo.exe", zip},
+             "in a shortcut, set \"Start in\" to that folder.\n"
+             "Looked for in the working directory:\n" + vazia,
+         {}},
+        {"alone", so_o_exe, "jogo.exe",
+         "Cannot load " + so + falta +
+             "If you started jogo.exe from inside the zip, extract the whole folder\n"
+             "first (Extract All), then start jogo.exe there.\n"
+             "Looked for in the working directory:\n" + so,
+         {}},
+        // Its path is 65 characters: on a line of its own.
+        {"a PNG", "", "jogo.exe",
+         "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
+             "It is a PNG picture, not a BMP.\n"
+             "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
+             "magick mar.bmp -background \"#FF00FF\" -flatten BMP3:mar.bmp\n"
+             "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
+             "\"Do not write color space information\" and, under Advanced Options,\n"
+             "choose 24 bits (R8 G8 B8).",
+         {pasta + "\\Arquivos\\Imagens\\mar.bmp"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
+        if (c.pasta.empty())
+            std::ofstream(this->em("Arquivos/Imagens/mar.bmp"), std::ios::binary)
+                << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         const auto jogo = this->inicia("+msgbox,+font", c.pasta, c.programa);
         const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
-        confere(*jogo,
-                "Cannot load " + no_windows(c.pasta) + "\\Arquivos\\Imagens\\mar.bmp:\n"
-                "No such file or directory.\n" + c.conselho + "Looked for in the working directory:\n" +
-                    no_windows(c.pasta),
-                {});
+        confere(*jogo, c.texto, c.longas);
         EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo).value_or(-1), 255);
     }
 }
