@@ -23,7 +23,34 @@ if(WIN32)
   install(TARGETS jogo RUNTIME DESTINATION .)
   install(FILES ${JOGO_IMAGENS_ARQUIVOS} DESTINATION Arquivos/Imagens)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/lf/LICENSE.txt COPYONLY)
+  # The licence: the MIT text, then the terms of the icon the exe carries,
+  # both as pacote/copyright gives them.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licenca)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/copyright copyright)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright)
+  string(REGEX MATCH "\nFiles: src/jogo\\.ico\nCopyright: ([^\n]*)" _ "${copyright}")
+  set(autores_icone "${CMAKE_MATCH_1}")
+  string(FIND "${copyright}" "\nLicense: Allegro-gift-ware\n " inicio)
+  if(NOT autores_icone OR inicio LESS 0)
+    message(FATAL_ERROR "pacote/copyright: no Allegro-gift-ware licence for src/jogo.ico")
+  endif()
+  math(EXPR inicio "${inicio} + 28")
+  string(SUBSTRING "${copyright}" ${inicio} -1 termos)
+  # A licence paragraph's lines are indented by one space, with " ." for an
+  # empty line.
+  string(REGEX REPLACE "\n \\.\n" "\n\n" termos "\n${termos}")
+  string(REGEX REPLACE "\n " "\n" termos "${termos}")
+  string(STRIP "${termos}" termos)
+  file(WRITE ${PROJECT_BINARY_DIR}/lf/LICENSE.txt "${licenca}
+The program's icon
+------------------
+The icon that jogo.exe carries is the Allegro library's standard icon,
+scaled down: Copyright ${autores_icone}.
+It is not under the MIT licence above but under Allegro's own terms:
+
+${termos}
+")
   # Windows line ends, so that any editor there shows the texts right.
   foreach(texto README.txt LICENSE.txt)
     configure_file(${PROJECT_BINARY_DIR}/lf/${texto} ${PROJECT_BINARY_DIR}/${texto} NEWLINE_STYLE CRLF)

@@ -155,7 +155,9 @@ TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
     EXPECT_NE(erro.find("jogo: your own pictures from " + dados.caminho() + "/jogo/Arquivos/Imagens: Objeto1b.bmp\n"),
               std::string::npos)
         << erro;
-    EXPECT_NE(erro.find("Cannot load Arquivos//Imagens//Objeto1b.bmp:\nIt is not a BMP image the game can read.\n"),
+    // Named as the player knows it: their own file, not the launcher's link.
+    EXPECT_NE(erro.find("Cannot load " + dados.caminho() +
+                        "/jogo/Arquivos/Imagens/Objeto1b.bmp:\nIt is not a BMP image the game can read.\n"),
               std::string::npos)
         << erro;
     EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "the launcher's folder was left behind";

@@ -70,7 +70,15 @@ TEST_F(Zip, HoldsTheProgramItsImagesAndTheTexts) {
     const std::string leia = conteudo(em("README.txt"));
     EXPECT_NE(leia.find("Escape"), std::string::npos);
     EXPECT_NE(leia.find("\r\n"), std::string::npos) << "Windows line ends";
-    EXPECT_NE(conteudo(em("LICENSE.txt")).find("MIT License\r\n"), std::string::npos);
+    const std::string licenca = conteudo(em("LICENSE.txt"));
+    EXPECT_NE(licenca.find("MIT License\r\n"), std::string::npos);
+    // The icon the exe carries keeps the library's own terms.
+    EXPECT_NE(licenca.find("\r\nThe icon that jogo.exe carries is the Allegro library's standard icon,\r\n"),
+              std::string::npos)
+        << licenca;
+    EXPECT_NE(licenca.find("\r\nAllegro is gift-ware. It was created by a number of people working in\r\n"),
+              std::string::npos)
+        << licenca;
 }
 
 TEST_F(Zip, ExeIsAGuiProgramThatNeedsOnlyWindowsOwnDlls) {
