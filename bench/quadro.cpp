@@ -90,6 +90,11 @@ BITMAP* __wrap_load_bitmap(const char* arquivo, RGB* paleta) {
     if (contando) ++conversoes;
     return __real_load_bitmap(arquivo, paleta);
 }
+BITMAP* __real_load_bmp_pf(PACKFILE* f, RGB* paleta);
+BITMAP* __wrap_load_bmp_pf(PACKFILE* f, RGB* paleta) {
+    if (contando) ++conversoes;
+    return __real_load_bmp_pf(f, paleta);
+}
 BITMAP* __real_create_bitmap(int w, int h);
 BITMAP* __wrap_create_bitmap(int w, int h) {
     if (contando) ++alocacoes;

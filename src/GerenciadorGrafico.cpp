@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "carrega_bmp.h"
 #include "imagem_bmp.h"
 #include "mensagem.h"
 #include "mundo.h"
@@ -136,7 +137,7 @@ BITMAP* GerenciadorGrafico::carregaimagem(const char* caminho, int largura, int 
         motivo = "the image is " + std::to_string(exame.largura) + " x " + std::to_string(exame.altura) +
                  " pixels, it must be at least " + std::to_string(largura) + " x " + std::to_string(altura);
     }
-    BITMAP* imagem = motivo.empty() ? load_bitmap(caminho, nullptr) : nullptr;
+    BITMAP* imagem = motivo.empty() ? bmp::carrega(exame) : nullptr;
     if (motivo.empty() && !imagem) motivo = "the library could not load it; save it as an uncompressed 24-bit BMP";
     if (!motivo.empty()) falha(mensagem::imagem_recusada(caminho, motivo, exame));
     return imagem;

@@ -83,27 +83,16 @@ private:
     int fd;
 };
 
-// Reads the file in blocks, so a long stream costs no memory.
+// Reads the file from its start, once, as far as the check goes, and keeps
+// it all: the library gets these same bytes, so nothing done to the file
+// after the check can reach it.
 class Leitor {
 public:
     Leitor(const Descritor& arquivo, std::uint64_t bytes) : tamanho(bytes), fd(arquivo) {}
     // False past the end of the file.
     bool byte(std::uint64_t pos, unsigned& v) {
-        if (pos >= tamanho) return false;
-        if (pos < inicio || pos >= inicio + bloco.size()) {
-            bloco.resize(static_cast<std::size_t>(std::min<std::uint64_t>(tamanho_do_bloco, tamanho - pos)));
-            std::size_t lidos = 0;
-            while (lidos < bloco.size()) {
-                const long long r = fd.le(bloco.data() + lidos, bloco.size() - lidos, pos + lidos);
-                if (r < 0 && errno == EINTR) continue;
-                if (r <= 0) break;
-                lidos += static_cast<std::size_t>(r);
-            }
-            bloco.resize(lidos);
-            inicio = pos;
-            if (lidos == 0) return false;
-        }
-        v = bloco[static_cast<std::size_t>(pos - inicio)];
+        if (!ate(pos + 1)) return false;
+        v = dados[static_cast<std::size_t>(pos)];
         return true;
     }
     bool le16(std::uint64_t pos, std::uint32_t& v) {
@@ -118,13 +107,33 @@ public:
         v = a | b << 16;
         return true;
     }
+    // Holds the first n bytes; false if the file has fewer.
+    bool ate(std::uint64_t n) {
+        if (n <= dados.size()) return true;
+        if (n > tamanho) return false;
+        // A block ahead, never past the size the file had when opened.
+        const std::uint64_t alvo = std::min(tamanho, std::max(n, dados.size() + tamanho_do_bloco));
+        std::size_t lidos = dados.size();
+        dados.resize(static_cast<std::size_t>(alvo));
+        while (lidos < dados.size()) {
+            const std::size_t pedido = std::min<std::size_t>(dados.size() - lidos, maior_leitura);
+            const long long r = fd.le(dados.data() + lidos, pedido, lidos);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            lidos += static_cast<std::size_t>(r);
+        }
+        // Shorter than it was: it is cut short now.
+        if (lidos < dados.size()) tamanho = lidos;
+        dados.resize(lidos);
+        return n <= dados.size();
+    }
     std::uint64_t tamanho;
+    std::vector<unsigned char> dados;
 
 private:
     static constexpr std::uint64_t tamanho_do_bloco = 1 << 16;
+    static constexpr std::size_t maior_leitura = 1 << 24;
     const Descritor& fd;
-    std::vector<unsigned char> bloco;
-    std::uint64_t inicio = 0;
 };
 
 struct Cabecalho {
@@ -150,8 +159,9 @@ std::string cor_fora(unsigned indice, std::uint32_t entradas) {
 
 // Walks an RLE stream as the library decodes it, without decoding it: every
 // run must stay in its row and in the image, every byte must be in the file,
-// every colour in the palette, and the stream must end with its mark.
-std::string percorre_rle(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::uint32_t entradas) {
+// every colour in the palette, and the stream must end with its mark, which
+// `pos` is left just past.
+std::string percorre_rle(Leitor& f, std::uint64_t& pos, const Cabecalho& c, std::uint32_t entradas) {
     const bool quatro = c.compressao == rle4;
     const std::int64_t w = c.largura;
     // No encoding of an image needs more than two bytes a pixel and an
@@ -287,7 +297,8 @@ std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
     return {};
 }
 
-std::string examina_arquivo(Leitor& f, Cabecalho& c) {
+// `lidos`: how far into the file the library will read it.
+std::string examina_arquivo(Leitor& f, Cabecalho& c, std::uint64_t& lidos) {
     if (auto defeito = examina_cabecalho(f, c); !defeito.empty()) return defeito;
     const bool windows = c.tamanho == cabecalho_windows;
     std::uint64_t fim = cabecalho_arquivo + c.tamanho;
@@ -319,10 +330,14 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c) {
         if (entradas == 0)
             return "it has " + n(c.bits) + " bits a pixel but no colour palette" + std::string(conselho);
     }
-    if (c.compressao == rle8 || c.compressao == rle4) return percorre_rle(f, c.dados, c, entradas);
+    if (c.compressao == rle8 || c.compressao == rle4) {
+        lidos = c.dados;
+        return percorre_rle(f, lidos, c, entradas);
+    }
     const std::uint64_t passo = (static_cast<std::uint64_t>(c.largura) * c.bits + 31) / 32 * 4;
     const std::uint64_t precisa = c.dados + passo * static_cast<std::uint64_t>(c.altura);
-    if (f.tamanho < precisa) return curto(f.tamanho, precisa);
+    if (f.tamanho < precisa || !f.ate(precisa)) return curto(f.tamanho, precisa);
+    lidos = precisa;
     if (c.bits <= 8) return percorre_indices(f, c.dados, c, entradas, passo);
     return {};
 }
@@ -427,7 +442,12 @@ Exame examina(const char* caminho) {
             }
             return e;
         }
-        e.defeito = examina_arquivo(f, c);
+        std::uint64_t lidos = 0;
+        e.defeito = examina_arquivo(f, c, lidos);
+        if (e.defeito.empty()) {
+            f.dados.resize(static_cast<std::size_t>(lidos));
+            e.bytes = std::move(f.dados);
+        }
         e.largura = static_cast<int>(std::clamp<std::int64_t>(c.largura, 0, lado_maximo));
         e.altura = static_cast<int>(std::clamp<std::int64_t>(c.altura, 0, lado_maximo));
     }

@@ -4,6 +4,7 @@
 // will, without decoding it, and says what is wrong with it before the
 // library ever sees it.
 #include <string>
+#include <vector>
 
 namespace bmp {
 
@@ -19,10 +20,14 @@ struct Exame {
     std::string formato;  // then the kind of picture its first bytes show, if any ("PNG")
     int largura = 0;
     int altura = 0;
+    // What was checked, from the file's first byte to the last one the
+    // library will read: the loader (carrega_bmp.h) reads these, never the
+    // file again.
+    std::vector<unsigned char> bytes;
 };
 
-// Never blocks on a FIFO or a device, never reads more than it needs a little
-// at a time, and never trusts a field before checking it.
+// Never blocks on a FIFO or a device, opens the file once, holds no more of
+// it than the library will read, and never trusts a field before checking it.
 Exame examina(const char* caminho);
 
 }  // namespace bmp

@@ -2,6 +2,7 @@
 // kind loads pixel for pixel, and every file the reader would misread, crash
 // on or stall over is refused first, with its reason.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include "GerenciadorGrafico.h"
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "carrega_bmp.h"
 #include "imagem_bmp.h"
 
 namespace {
@@ -77,6 +79,36 @@ INSTANTIATE_TEST_SUITE_P(Tipos, Aceita,
                              return std::string(bons[std::get<0>(i.param)].nome) + "_" +
                                     std::to_string(std::get<1>(i.param)) + "bpp";
                          });
+
+// Whatever becomes of the file once it is checked, the loader reads what was
+// checked: neither the name again nor the file behind the descriptor.
+TEST(Carrega, ReadsThePictureThatWasCheckedWhateverTheFileBecomes) {
+    set_color_depth(32);
+    const std::string outro = apoio::bmp_de(Tipo::rgb, 24, largura + 1, altura, padrao_1bit).bytes();
+    const std::pair<const char*, std::function<void(const std::string&)>> depois[] = {
+        {"rewritten in place", [&](const std::string& a) {
+             std::ofstream(a, std::ios::binary | std::ios::in | std::ios::out) << outro;
+         }},
+        {"another put in its place", [&](const std::string& a) {
+             std::ofstream(a + ".novo", std::ios::binary) << outro;
+             std::filesystem::rename(a + ".novo", a);
+         }},
+        {"removed", [](const std::string& a) { std::filesystem::remove(a); }},
+    };
+    for (const auto& [nome, muda] : depois) {
+        SCOPED_TRACE(nome);
+        apoio::PastaDeJogo pasta;
+        pasta.grava_bytes("x.bmp", apoio::bmp_de(Tipo::rle8, 8, largura, altura, padrao).bytes());
+        const bmp::Exame exame = bmp::examina(pasta.caminho("x.bmp").c_str());
+        ASSERT_EQ(exame.defeito, "");
+        muda(pasta.caminho("x.bmp"));
+        BITMAP* b = bmp::carrega(exame);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->w, largura);
+        EXPECT_EQ(erradas(b, [](int x, int y) { return y == 1 && x < 2 ? 0 : padrao(x, y); }), 0);
+        destroy_bitmap(b);
+    }
+}
 
 // A small valid file of each kind, to break one field at a time.
 Bmp de24(int w = 4, int h = 2) { return apoio::bmp_de(Tipo::rgb, 24, w, h, padrao); }
@@ -355,8 +387,9 @@ TEST_P(Sa, PassesAndLoads) {
     set_color_depth(32);
     apoio::PastaDeJogo pasta;
     pasta.grava_bytes("x.bmp", GetParam().bytes);
-    ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "");
-    BITMAP* b = load_bitmap(pasta.caminho("x.bmp").c_str(), nullptr);
+    const bmp::Exame exame = bmp::examina(pasta.caminho("x.bmp").c_str());
+    ASSERT_EQ(exame.defeito, "");
+    BITMAP* b = bmp::carrega(exame);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->w, GetParam().largura);
     EXPECT_EQ(b->h, GetParam().altura);

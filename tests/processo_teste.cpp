@@ -1,19 +1,23 @@
 // The program itself, run as a player runs it: exit status, messages, and
 // the order in which it lets go of its bitmaps.
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "bmp_feito.h"
 #include "janela.h"
 
 namespace {
@@ -112,14 +116,14 @@ void imagens_de_tamanhos(const apoio::PastaDeJogo& pasta) {
     pasta.grava("Objeto2b.bmp", apoio::folha_plana(makecol(0, 255, 0), 0, 0, 0, 704, 360));
 }
 
-// What the traced game logs from start to end with those images: it loads
-// them, flushes the keys, then releases the sheets, the back buffer and the sea.
+// What the traced game logs from start to end with those images: it reads
+// each through the library's BMP reader (never load_bitmap, which would open
+// the file again by its name), flushes the keys, then releases the sheets,
+// the back buffer and the sea.
 std::vector<std::string> rastreio_completo(const std::string& mar = "800x1801") {
     return {
-        "load_bitmap Arquivos//Imagens//mar.bmp",      "load_bitmap Arquivos//Imagens//Objeto1b.bmp",
-        "load_bitmap Arquivos//Imagens//Objeto2b.bmp", "clear_keybuf",
-        "destroy_bitmap 704x360",                      "destroy_bitmap 703x359",
-        "destroy_bitmap 800x600",                      "destroy_bitmap " + mar,
+        "load_bmp_pf " + mar,    "load_bmp_pf 703x359",    "load_bmp_pf 704x360",    "clear_keybuf",
+        "destroy_bitmap 704x360", "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap " + mar,
     };
 }
 
@@ -226,6 +230,102 @@ TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
+}
+
+// A sound 800 x 1800 sea in RLE8, bands of the eight corners but black, in
+// runs of one pixel: a long stream, which the check takes a while to walk.
+std::string mar_rle8() {
+    apoio::Bmp b;
+    b.largura = 800;
+    b.altura = 1800;
+    b.bits = 8;
+    b.compressao = 1;
+    b.paleta = apoio::paleta_de_cantos(8);
+    for (int y = 0; y < b.altura; ++y) {
+        const int cor = 1 + y / 100 % 7;
+        for (int x = 0; x < b.largura; ++x) b.dados += apoio::corrida(1, cor);
+        b.dados += apoio::fim_de_linha;
+    }
+    b.dados.replace(b.dados.size() - 2, 2, apoio::fim_de_imagem);
+    return b.bytes();
+}
+
+// Puts in place of `alvo`, in one rename, a file that is there already or a
+// new named pipe, again and again, as another program of the player's could.
+class Troca {
+public:
+    Troca(std::string alvo, std::vector<std::string> arquivos)
+        : alvo_(std::move(alvo)), arquivos_(std::move(arquivos)), fio([this] { troca(); }) {}
+    ~Troca() {
+        para = true;
+        fio.join();
+    }
+    Troca(const Troca&) = delete;
+    Troca& operator=(const Troca&) = delete;
+
+private:
+    void troca() {
+        const std::string novo = alvo_ + ".novo";
+        for (std::size_t i = 0; !para; ++i) {
+            const std::size_t vez = i % (arquivos_.size() + 1);
+            std::remove(novo.c_str());
+            const int r = vez < arquivos_.size() ? link(arquivos_[vez].c_str(), novo.c_str()) : mkfifo(novo.c_str(), 0600);
+            if (r == 0) rename(novo.c_str(), alvo_.c_str());
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+    const std::string alvo_;
+    const std::vector<std::string> arquivos_;
+    std::atomic<bool> para{false};
+    std::thread fio;
+};
+
+TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesOrHangs) {
+    // A sound sea, and a file that once overflowed the library when it came
+    // to it past a check that had seen a sound one.
+    pasta.grava_bytes("bom.bmp", mar_rle8());
+    pasta.grava_bytes("estouro.bmp", apoio::estouro_de_altura());
+    // No box to wait for: a refusal goes to standard output.
+    std::vector<std::string> sem_caixa = env();
+    sem_caixa.push_back("PATH=" + home.caminho());
+    int jogou = 0, recusou = 0;
+    std::vector<std::string> falhas;
+    {
+        Troca troca(pasta.caminho("mar.bmp"), {pasta.caminho("bom.bmp"), pasta.caminho("estouro.bmp")});
+        for (int i = 0; i < 40; ++i) {
+            janela::Processo jogo(JOGO_BIN, pasta.raiz(), sem_caixa);
+            const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            std::optional<int> status;
+            bool quadro = false;
+            while (!(status = jogo.espera(milliseconds(0))) && !quadro && std::chrono::steady_clock::now() < fim) {
+                try {
+                    const Window w = janela::janela_do_jogo(x.d(), milliseconds(0));
+                    quadro = w && janela::espera_quadro(x.d(), w, milliseconds(0));
+                } catch (const std::runtime_error&) {
+                    // The window went as it was read: the game has ended.
+                }
+                if (!quadro) std::this_thread::sleep_for(milliseconds(20));
+            }
+            if (quadro) {
+                janela::aperta(x.d(), "Escape");
+                status = jogo.espera(milliseconds(10000));
+                janela::solta(x.d(), "Escape");
+                if (status == 0) ++jogou;
+                else falhas.push_back("played, then " + (status ? "status " + std::to_string(*status) : "still running"));
+            } else if (!status) {
+                falhas.push_back("hung before its first frame");
+            } else if (*status == 255 && jogo.saida().find("mar.bmp") != std::string::npos) {
+                ++recusou;
+            } else {
+                falhas.push_back("status " + std::to_string(*status) + ", " + jogo.erro());
+            }
+        }
+    }
+    EXPECT_EQ(falhas, std::vector<std::string>{});
+    // Both ways, or the swap was not seen at all.
+    EXPECT_GT(jogou, 0);
+    EXPECT_GT(recusou, 0);
+    std::cout << "played " << jogou << ", refused " << recusou << ", failed " << falhas.size() << " of 40\n";
 }
 
 // Started elsewhere, a player needs to know where the game looked.

@@ -1,5 +1,5 @@
 // The image path as the game runs it, for libFuzzer: the game's own check,
-// then the library's loader on whatever the check lets through.
+// then the library's reader on the bytes the check let through.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include <allegro.h>
 
+#include "carrega_bmp.h"
 #include "imagem_bmp.h"
 
 namespace {
@@ -43,16 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     // The game loads at the desktop's depth: each input picks one.
     static const int profundidades[] = {32, 24, 16, 15};
     set_color_depth(profundidades[tamanho % 4]);
-    const bool aceita = bmp::examina(arquivo.c_str()).defeito.empty();
+    const bmp::Exame exame = bmp::examina(arquivo.c_str());
+    const bool aceita = exame.defeito.empty();
     if (deve_recusar && aceita) {
         std::fprintf(stderr, "the check let through a file it must refuse (%zu bytes)\n", tamanho);
         std::abort();
     }
-    if (sem_exame || aceita) {
-        // load_bitmap would pick this reader by the name's extension, which
-        // a file in memory lacks.
-        BITMAP* b = load_bmp(arquivo.c_str(), nullptr);
-        destroy_bitmap(b);
-    }
+    // Past no check, the library's reader gets the file itself.
+    BITMAP* b = sem_exame ? load_bmp(arquivo.c_str(), nullptr) : bmp::carrega(exame);
+    destroy_bitmap(b);
     return 0;
 }
