@@ -16,6 +16,11 @@ endif()
 list(TRANSFORM JOGO_IMAGENS PREPEND ${PROJECT_SOURCE_DIR}/Arquivos/Imagens/ OUTPUT_VARIABLE JOGO_IMAGENS_ARQUIVOS)
 list(JOIN JOGO_IMAGENS " " JOGO_IMAGENS_LANCADOR)
 
+# Every folder an install makes is 0755, whatever the umask: under a root
+# umask of 077 the game would be unreadable to every other user.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 if(WIN32)
   # The Windows zip: one folder holding the program, its images beside it
   # (it opens them relative to its working directory, which starting it from
@@ -68,13 +73,15 @@ ${termos}
   return()
 endif()
 
-# Which folders an install makes, so that the uninstall removes those and no
-# others: a folder that was there before (an empty /usr/games, a package's
-# icon folder) stays. Every install below goes through instala(), which
-# notes its destination; the first install step reads the list, written
-# once all are known, and adds to build/pastas_feitas.txt each folder on the
-# way to a destination that does not exist yet.
-set(JOGO_PASTAS_FEITAS ${PROJECT_BINARY_DIR}/pastas_feitas.txt)
+# What each install wrote and which folders it made, so that the uninstall
+# removes those and nothing else: a folder that was there before (an empty
+# /usr/games, a package's icon folder) stays. Every install below goes
+# through instala(), which notes its destination; the first install step
+# reads the list, written once all are known, and notes each folder on the
+# way to a destination that does not exist yet; the last one records them
+# with the files, by DESTDIR and prefix, in build/instalacoes.txt (see
+# registro.cmake).
+set(JOGO_REGISTRO ${PROJECT_BINARY_DIR}/instalacoes.txt)
 set_property(GLOBAL PROPERTY JOGO_DESTINOS "")
 function(instala)
   list(FIND ARGN DESTINATION i)
@@ -85,7 +92,7 @@ function(instala)
 endfunction()
 install(CODE "
   file(STRINGS \"${PROJECT_BINARY_DIR}/destinos.txt\" destinos)
-  set(REGISTRO \"${JOGO_PASTAS_FEITAS}\")
+  set(REGISTRO \"${JOGO_REGISTRO}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/pastas_feitas.cmake\")")
 
 # Installed as Debian's games policy lays a game out: the program in a private
@@ -106,12 +113,14 @@ instala(PROGRAMS ${PROJECT_BINARY_DIR}/lancador/jogo DESTINATION ${JOGO_COMANDO}
 
 # The desktop entry starts the launcher by its full path, so that it works
 # whatever the user's PATH; the path is the prefix the install is given
-# (cmake --install --prefix, or /usr in the .deb), so it is written then.
-# StartupWMClass is the class the library gives the window, which docks
-# match to the entry.
+# (cmake --install --prefix, or /usr in the .deb), so it is written then
+# (entrada.cmake). StartupWMClass is the class the library gives the
+# window, which docks match to the entry.
 install(CODE "
-  set(JOGO_EXEC \"\${CMAKE_INSTALL_PREFIX}/${JOGO_COMANDO}/jogo\")
-  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/jogo.desktop.in\" \"${PROJECT_BINARY_DIR}/entrada/jogo.desktop\" @ONLY)")
+  set(JOGO_COMANDO \"${JOGO_COMANDO}\")
+  set(JOGO_MODELO \"${CMAKE_CURRENT_LIST_DIR}/jogo.desktop.in\")
+  set(JOGO_SAIDA \"${PROJECT_BINARY_DIR}/entrada/jogo.desktop\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/entrada.cmake\")")
 instala(FILES ${PROJECT_BINARY_DIR}/entrada/jogo.desktop DESTINATION share/applications)
 foreach(n 16 32 48 64 128)
   instala(FILES ${CMAKE_CURRENT_LIST_DIR}/icones/jogo-${n}.png
@@ -154,7 +163,7 @@ find_program(GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
   COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog VERBATIM)
-add_custom_target(manual ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 instala(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo)
 
 # The manual page names the installed files, so it is written, and
@@ -176,6 +185,12 @@ instala(FILES ${PROJECT_BINARY_DIR}/manual/jogo.6.gz DESTINATION share/man/man6)
 instala(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/jogo)
 instala(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/jogo/docs)
 
+# The last install step, after every file: the record for the uninstall.
+install(CODE "
+  if(jogo_registra_isto)
+    jogo_registra(\"${JOGO_REGISTRO}\")
+  endif()")
+
 get_property(jogo_destinos GLOBAL PROPERTY JOGO_DESTINOS)
 list(REMOVE_DUPLICATES jogo_destinos)
 list(JOIN jogo_destinos "\n" jogo_destinos)
@@ -183,9 +198,7 @@ file(WRITE ${PROJECT_BINARY_DIR}/destinos.txt "${jogo_destinos}\n")
 
 # The way back from cmake --install: cmake --build build --target uninstall
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFESTO=${PROJECT_BINARY_DIR}/install_manifest.txt
-    -DREGISTRO=${JOGO_PASTAS_FEITAS}
-    -P ${CMAKE_CURRENT_LIST_DIR}/desinstala.cmake
+  COMMAND ${CMAKE_COMMAND} -DREGISTRO=${JOGO_REGISTRO} -P ${CMAKE_CURRENT_LIST_DIR}/desinstala.cmake
   VERBATIM)
 
 # A .deb that depends on the runtime libraries, found by dpkg-shlibdeps.
@@ -206,4 +219,5 @@ touch block each other. Press and hold Escape to end the game.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/empacota.cmake)
 include(CPack)

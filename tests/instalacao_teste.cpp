@@ -3,7 +3,11 @@
 // entry, the manual page and the Windows icon resource.
 #include <algorithm>
 #include <filesystem>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <sstream>
@@ -25,16 +29,58 @@ using janela::conteudo;
 using janela::roda;
 using janela::Saida;
 
-// One staged install for the whole suite.
+// The build's record of its installs, which the uninstall reads.
+std::string registro() { return std::string(BUILD_DIR) + "/instalacoes.txt"; }
+
+// `cmake --install` of the build, under a root umask of 077 as a careless
+// root would have it; "" is no DESTDIR. Bounded, so that a loop fails.
+Saida instala(const std::string& destdir, const std::string& prefixo, const std::string& pasta = "/") {
+    const std::string d = destdir.empty() ? "env -u DESTDIR " : "env DESTDIR=" + aspas(destdir) + " ";
+    return roda("cd " + aspas(pasta) + " && umask 077 && " + d + "timeout 120 " + aspas(CMAKE_BIN) + " --install " +
+                aspas(BUILD_DIR) + " --prefix " + aspas(prefixo));
+}
+
+// The uninstall target, as a user runs it. The tests name the prefix,
+// unless they test the choice, so that no install recorded in the build by
+// its developer can be chosen.
+Saida desinstala(const std::string& destdir, const std::string& prefixo) {
+    std::string e = "env -u DESTDIR -u JOGO_PREFIXO ";
+    if (!destdir.empty()) e += "DESTDIR=" + aspas(destdir) + " ";
+    if (!prefixo.empty()) e += "JOGO_PREFIXO=" + aspas(prefixo) + " ";
+    return roda(e + "timeout 120 " + aspas(CMAKE_BIN) + " --build " + aspas(BUILD_DIR) + " --target uninstall");
+}
+
+// Everything under `raiz`, relative, a folder with a trailing slash and a
+// link with its target; links are not followed.
+std::vector<std::string> arvore(const std::string& raiz) {
+    std::vector<std::string> v;
+    for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+        std::string n = e.path().lexically_relative(raiz).string();
+        if (e.is_symlink()) n += " -> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory()) n += "/";
+        v.push_back(n);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<std::string> mais(std::vector<std::string> v, const std::vector<std::string>& extra) {
+    v.insert(v.end(), extra.begin(), extra.end());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// One staged install for the whole suite, under umask 077.
 class Instalado : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         palco = new janela::Pasta;
-        const Saida s = roda("DESTDIR=" + aspas(palco->caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
-                             aspas(BUILD_DIR) + " --prefix /usr");
+        const Saida s = instala(palco->caminho(), "/usr");
         ASSERT_EQ(s.status, 0) << s.texto;
     }
     static void TearDownTestSuite() {
+        const Saida s = desinstala(palco->caminho(), "/usr");
+        EXPECT_EQ(s.status, 0) << s.texto;
         delete palco;
         palco = nullptr;
     }
@@ -50,6 +96,21 @@ TEST_F(Instalado, LaysTheGameOutAsTheGamesPolicyDoes) {
                           "share/icons/hicolor/32x32/apps/jogo.png", "share/man/man6/jogo.6.gz"})
         EXPECT_TRUE(fs::is_regular_file(em(p))) << p;
     EXPECT_TRUE((fs::status(em("games/jogo")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+// Whatever the umask of the root who installs, every user can read the
+// game and run it.
+TEST_F(Instalado, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
+    int vistos = 0;
+    for (const auto& e : fs::recursive_directory_iterator(palco->caminho())) {
+        const auto modo = e.symlink_status().permissions();
+        const std::string n = e.path().lexically_relative(palco->caminho()).string();
+        const bool programa = n == "usr/games/jogo" || n == "usr/lib/games/jogo/jogo";
+        const auto esperado = e.is_directory() || programa ? fs::perms(0755) : fs::perms(0644);
+        EXPECT_EQ(modo, esperado) << n << " is " << std::oct << static_cast<int>(modo);
+        ++vistos;
+    }
+    EXPECT_GT(vistos, 20);
 }
 
 TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
@@ -183,40 +244,194 @@ TEST_F(Instalado, TheDesktopEntryValidatesAndStartsTheInstalledLauncher) {
     EXPECT_NE(t.find("\nExec=/usr/games/jogo\n"), std::string::npos) << t;
 }
 
-// The way back: everything the install wrote goes, with the folders it made,
-// even after a second install over the first; a file of someone else's in a
-// shared folder stays, and so do empty folders that were there before (as
-// Debian's /usr/games and the icon theme's folders are). Staged, as every
-// install in these tests is: the uninstall is given the same DESTDIR.
-TEST(Desinstalacao, UndoesTheInstallAndTheFoldersItMadeButNothingElse) {
-    janela::Pasta palco;
-    const std::string outro = palco.caminho() + "/usr/share/applications/outro.desktop";
-    grava(outro, "[Desktop Entry]\n");
-    for (const char* p : {"/usr/games", "/usr/share/icons/hicolor/64x64/apps"})
-        fs::create_directories(palco.caminho() + p);
-    const std::string destdir = "DESTDIR=" + aspas(palco.caminho()) + " ";
-    for (int vez = 0; vez < 2; ++vez) {
-        const Saida instala = roda(destdir + aspas(CMAKE_BIN) + " --install " + aspas(BUILD_DIR) + " --prefix /usr");
-        ASSERT_EQ(instala.status, 0) << instala.texto;
+// One install and one uninstall for each case, all in a temporary folder
+// (written "$" below): the user's files are laid out first, the install
+// made, then something changed as a user (or a fault) might, and the
+// uninstall run. It either leaves exactly what was there before, with what
+// the user added since, or refuses and removes nothing at all; put right,
+// the same uninstall then undoes the install after all.
+struct Caso {
+    const char* nome;
+    std::string destdir, prefixo;  // destdir "" is none
+    std::function<void(const std::string& raiz)> antes, depois;
+    std::optional<std::string> destdir_ao_desfazer;  // when not the install's
+    std::vector<std::string> ficam;                  // left beyond what was there before
+    std::string recusa;                              // the refusal's words, when it must refuse
+};
+
+// CMake's messages, which it wraps and indents, as one line.
+std::string uma_linha(const std::string& s) {
+    return std::regex_replace(s, std::regex("\\s+"), " ");
+}
+
+void muda_registro(const std::function<std::string(std::string)>& muda) {
+    const std::string r = muda(conteudo(registro()));
+    std::ofstream(registro(), std::ios::binary) << r;
+}
+
+// A path as the record writes it.
+std::string percentual(const std::string& s) {
+    std::string r;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '+' || c == '-') {
+            r += static_cast<char>(c);
+        } else {
+            char b[4];
+            std::snprintf(b, sizeof b, "%%%02X", c);
+            r += b;
+        }
     }
-    ASSERT_TRUE(fs::exists(palco.caminho() + "/usr/lib/games/jogo/jogo"));
-    ASSERT_TRUE(fs::exists(palco.caminho() + "/usr/games/jogo"));
-    const Saida desinstala = roda(destdir + aspas(CMAKE_BIN) + " --build " + aspas(BUILD_DIR) + " --target uninstall");
-    ASSERT_EQ(desinstala.status, 0) << desinstala.texto;
-    std::vector<std::string> resta;
-    for (const auto& e : fs::recursive_directory_iterator(palco.caminho()))
-        resta.push_back(fs::relative(e.path(), palco.caminho()).string());
-    std::sort(resta.begin(), resta.end());
-    const std::vector<std::string> esperado{"usr",
-                                            "usr/games",
-                                            "usr/share",
-                                            "usr/share/applications",
-                                            "usr/share/applications/outro.desktop",
-                                            "usr/share/icons",
-                                            "usr/share/icons/hicolor",
-                                            "usr/share/icons/hicolor/64x64",
-                                            "usr/share/icons/hicolor/64x64/apps"};
-    EXPECT_EQ(resta, esperado);
+    return r;
+}
+
+TEST(Desinstalacao, RemovesWhatItInstalledAndMadeAndNothingElseOrRefusesAndRemovesNothing) {
+    const auto arquivo = [](const std::string& p) { grava(p, "mine\n"); };
+    const auto nada = [](const std::string&) {};
+    const std::vector<Caso> casos{
+        {"a shared folder's file, folders there before, a user's file in an installed folder", "", "$/usr/local",
+         [&](const std::string& r) {
+             arquivo(r + "/usr/local/share/applications/outro.desktop");
+             fs::create_directories(r + "/usr/local/games");
+             fs::create_directories(r + "/usr/local/share/icons/hicolor/64x64/apps");
+         },
+         [&](const std::string& r) { arquivo(r + "/usr/local/share/doc/jogo/notas.txt"); },
+         std::nullopt,
+         {"usr/local/share/doc/", "usr/local/share/doc/jogo/", "usr/local/share/doc/jogo/notas.txt"},
+         ""},
+        {"brackets in the prefix, a user's file in an installed folder", "", "$/[j]o go",
+         [&](const std::string& r) { arquivo(r + "/j"); },
+         [&](const std::string& r) { arquivo(r + "/[j]o go/share/games/jogo/Arquivos/Imagens/meu.bmp"); },
+         std::nullopt,
+         {"[j]o go/", "[j]o go/share/", "[j]o go/share/games/", "[j]o go/share/games/jogo/",
+          "[j]o go/share/games/jogo/Arquivos/", "[j]o go/share/games/jogo/Arquivos/Imagens/",
+          "[j]o go/share/games/jogo/Arquivos/Imagens/meu.bmp"},
+         ""},
+        {"a ; in the prefix, beside a user's file named as its first half", "", "$/a;b",
+         [&](const std::string& r) { arquivo(r + "/a"); }, nada, std::nullopt, {}, ""},
+        {"a space, brackets and a ; in the DESTDIR", "$/st [1];2 x", "/usr/local", nada, nada, std::nullopt, {}, ""},
+        {"an installed folder replaced by a link to a user's folder of the same names", "", "$/p",
+         [&](const std::string& r) {
+             for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) arquivo(r + "/meu/Arquivos/Imagens/" + n);
+         },
+         [&](const std::string& r) {
+             fs::remove_all(r + "/p/share/games/jogo");
+             fs::create_directory_symlink(r + "/meu", r + "/p/share/games/jogo");
+         },
+         std::nullopt,
+         {"p/", "p/share/", "p/share/games/", "p/share/games/jogo -> $/meu"},
+         ""},
+        {"another DESTDIR than the install's", "$/st", "/usr", [&](const std::string& r) { arquivo(r + "/outro/usr/games/jogo"); },
+         nada, "$/outro", {}, "No install under DESTDIR="},
+        {"no DESTDIR after a staged install", "$/st", "$/pp", [&](const std::string& r) { arquivo(r + "/pp/games/jogo"); },
+         nada, "", {}, "No install with no DESTDIR"},
+        {"a record naming a file outside the prefix", "", "$/q", [&](const std::string& r) { arquivo(r + "/fora.txt"); },
+         [&](const std::string& r) {
+             muda_registro([&](std::string t) {
+                 return t.replace(t.rfind("fim\n"), 4, "arquivo " + percentual(r + "/fora.txt") + "\nfim\n");
+             });
+         },
+         std::nullopt, {}, "a path outside the prefix"},
+        {"a record with a line no install writes", "", "$/q", nada,
+         [&](const std::string&) {
+             muda_registro([](std::string t) { return t.replace(t.find("\narquivo "), 9, "\nRemoving /\narquivo "); });
+         },
+         std::nullopt, {}, "line 3: a line no install writes"},
+        {"a record cut short", "", "$/q", nada,
+         [&](const std::string&) { muda_registro([](std::string t) { return t.substr(0, t.rfind("\npasta ") + 1); }); },
+         std::nullopt, {}, "cut short"},
+        {"no record", "", "$/q", nada, [&](const std::string&) { fs::rename(registro(), registro() + ".guardado"); },
+         std::nullopt, {}, "No install from this build is recorded"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela::Pasta pasta;
+        const std::string r = pasta.caminho();
+        const auto aqui = [&](std::string s) {
+            if (const auto k = s.find('$'); k != std::string::npos) s.replace(k, 1, r);
+            return s;
+        };
+        const std::string destdir = aqui(c.destdir), prefixo = aqui(c.prefixo);
+        const std::string inicial = fs::exists(registro()) ? conteudo(registro()) : "";
+        // The DESTDIR is the user's, there before and after.
+        if (!destdir.empty()) fs::create_directories(destdir);
+        c.antes(r);
+        const auto antes = arvore(r);
+        const Saida i = instala(destdir, prefixo);
+        ASSERT_EQ(i.status, 0) << i.texto;
+        ASSERT_TRUE(fs::is_regular_file(destdir + prefixo + "/lib/games/jogo/jogo")) << i.texto;
+        const std::string bom = conteudo(registro());
+        c.depois(r);
+        const auto meio = arvore(r);
+        const Saida u = desinstala(c.destdir_ao_desfazer ? aqui(*c.destdir_ao_desfazer) : destdir, prefixo);
+        const std::string dito = uma_linha(u.texto);
+        std::vector<std::string> ficam;
+        for (const std::string& f : c.ficam) ficam.push_back(aqui(f));
+        if (c.recusa.empty()) {
+            EXPECT_EQ(u.status, 0) << u.texto;
+            EXPECT_EQ(arvore(r), mais(antes, ficam)) << u.texto;
+            // The folders kept for the user's files stay recorded: with
+            // those gone, a second uninstall removes them.
+            bool guardou = false;
+            for (const std::string& f : ficam)
+                if (f.back() != '/' && fs::remove(r + "/" + f.substr(0, f.find(" -> ")))) guardou = true;
+            if (guardou) {
+                const Saida de_novo = desinstala(destdir, prefixo);
+                EXPECT_EQ(de_novo.status, 0) << de_novo.texto;
+                EXPECT_EQ(arvore(r), antes) << de_novo.texto;
+            }
+        } else {
+            EXPECT_NE(u.status, 0) << u.texto;
+            EXPECT_NE(dito.find(c.recusa), std::string::npos) << u.texto;
+            EXPECT_NE(dito.find("nothing was"), std::string::npos) << u.texto;
+            EXPECT_EQ(arvore(r), meio) << "the refusal removed something:\n" << u.texto;
+            fs::remove(registro() + ".guardado");
+            std::ofstream(registro(), std::ios::binary) << bom;
+            const Saida certo = desinstala(destdir, prefixo);
+            EXPECT_EQ(certo.status, 0) << certo.texto;
+            EXPECT_EQ(arvore(r), antes) << certo.texto;
+        }
+        EXPECT_EQ(fs::exists(registro()) ? conteudo(registro()) : "", inicial)
+            << "the build's record keeps an install that was undone";
+    }
+}
+
+// Two installs from one build, then an uninstall that does not say which:
+// it refuses, naming both; told, it undoes that one alone.
+TEST(Desinstalacao, OfTwoPrefixesAsksWhichAndUndoesOnlyThatOne) {
+    janela::Pasta pasta;
+    const std::string d = pasta.caminho() + "/st";
+    for (const char* p : {"/um", "/dois"}) {
+        const Saida i = instala(d, p);
+        ASSERT_EQ(i.status, 0) << i.texto;
+    }
+    const Saida qual = desinstala(d, "");
+    EXPECT_NE(qual.status, 0);
+    EXPECT_NE(uma_linha(qual.texto).find("more than one prefix; nothing was removed. Say which to undo with "
+                                         "JOGO_PREFIXO=<prefix>: /um /dois"),
+              std::string::npos)
+        << qual.texto;
+    EXPECT_TRUE(fs::exists(d + "/um/games/jogo") && fs::exists(d + "/dois/games/jogo"));
+    const Saida dois = desinstala(d, "/dois");
+    EXPECT_EQ(dois.status, 0) << dois.texto;
+    EXPECT_FALSE(fs::exists(d + "/dois"));
+    EXPECT_TRUE(fs::is_regular_file(d + "/um/lib/games/jogo/jogo"));
+    // The one left is now the only one, and needs no naming.
+    const Saida um = desinstala(d, "");
+    EXPECT_EQ(um.status, 0) << um.texto;
+    EXPECT_TRUE(fs::is_empty(d));
+}
+
+// A relative DESTDIR or prefix is refused at once, before anything is
+// written, rather than installed somewhere the uninstall cannot find again.
+TEST(Desinstalacao, TheInstallRefusesARelativeDestdirOrPrefix) {
+    for (const auto& [destdir, prefixo] : {std::pair<std::string, std::string>{"st", "/usr"}, {"", "usr/local"}}) {
+        janela::Pasta pasta;
+        const Saida i = instala(destdir, prefixo, pasta.caminho());
+        EXPECT_NE(i.status, 0) << i.texto;
+        EXPECT_NE(i.status, 124) << "still running after two minutes";
+        EXPECT_NE(i.texto.find("must be an absolute path"), std::string::npos) << i.texto;
+        EXPECT_TRUE(fs::is_empty(pasta.caminho())) << i.texto;
+    }
 }
 
 // One .deb for the whole suite, made under a private umask.
@@ -281,6 +496,27 @@ TEST_F(Deb, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
     EXPECT_GT(vistos, 20);
 }
 
+// Making the package runs the install's rules again, into a staging folder
+// of its own: it leaves the build's record alone, so an uninstall after it
+// still undoes exactly the cmake --install, beside the package's files.
+TEST_F(Deb, AnUninstallAfterCpackStillUndoesExactlyTheInstall) {
+    janela::Pasta raiz, outra_saida;
+    const std::string r = raiz.caminho();
+    const std::string inicial = fs::exists(registro()) ? conteudo(registro()) : "";
+    ASSERT_EQ(roda("dpkg-deb -x " + aspas(deb) + " " + aspas(r)).status, 0);
+    const auto pacote = arvore(r);
+    const Saida i = instala(r, "/usr/local");
+    ASSERT_EQ(i.status, 0) << i.texto;
+    const Saida c = roda(aspas(CPACK_BIN) + " -G DEB --config " + aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") +
+                         " -B " + aspas(outra_saida.caminho()));
+    ASSERT_EQ(c.status, 0) << c.texto;
+    const Saida u = desinstala(r, "/usr/local");
+    EXPECT_EQ(u.status, 0) << u.texto;
+    EXPECT_FALSE(fs::exists(r + "/usr/local"));
+    EXPECT_EQ(arvore(r), pacote) << u.texto;
+    EXPECT_EQ(fs::exists(registro()) ? conteudo(registro()) : "", inicial);
+}
+
 TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
     const Saida s = roda("lintian --display-info " + aspas(deb));
     std::istringstream linhas(s.texto);
@@ -300,9 +536,8 @@ TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
 // the manual page's paths and the desktop entry's command.
 TEST(OutroPrefixo, TheManualPageAndTheDesktopEntryNameTheInstalledPaths) {
     janela::Pasta palco;
-    const Saida instala = roda("DESTDIR=" + aspas(palco.caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
-                               aspas(BUILD_DIR) + " --prefix /opt/jogo");
-    ASSERT_EQ(instala.status, 0) << instala.texto;
+    const Saida i = instala(palco.caminho(), "/opt/jogo");
+    ASSERT_EQ(i.status, 0) << i.texto;
     const std::string raiz = palco.caminho() + "/opt/jogo/";
     const Saida s = roda("gzip -dc " + aspas(raiz + "share/man/man6/jogo.6.gz") + " | groff -man -Tutf8 -ww -P-cbou");
     EXPECT_EQ(s.status, 0) << s.texto;
@@ -317,6 +552,38 @@ TEST(OutroPrefixo, TheManualPageAndTheDesktopEntryNameTheInstalledPaths) {
     for (const char* p : {"share/doc/jogo/README.md", "share/doc/jogo/docs/modelo-folha.png"})
         EXPECT_TRUE(fs::is_regular_file(raiz + p)) << p;
     EXPECT_NE(conteudo(raiz + "share/applications/jogo.desktop").find("\nExec=/opt/jogo/games/jogo\n"), std::string::npos);
+    EXPECT_EQ(desinstala(palco.caminho(), "/opt/jogo").status, 0);
+}
+
+// Prefixes with characters the desktop entry format reserves: the entry
+// validates, and gio, as a desktop starts it, runs the installed launcher
+// (which, with no display, passes on the game's refusal). A `%` is written
+// doubled, as the format asks, which gio's own check of the program does
+// not undo: that row is only validated.
+TEST(OutroPrefixo, TheDesktopEntryOfAPrefixWithReservedCharactersStartsTheLauncher) {
+    janela::Pasta palco;
+    const std::string r = palco.caminho();
+    for (const auto& [pasta, exec, pelo_gio] :
+         {std::tuple<std::string, std::string, bool>{"/My \"games\"; $HOME (x)", "/My \\\\\"games\\\\\"; \\\\$HOME (x)", true},
+          {"/100% sure", "/100%% sure", false}}) {
+        SCOPED_TRACE(pasta);
+        const std::string prefixo = r + pasta;
+        const Saida i = instala("", prefixo);
+        ASSERT_EQ(i.status, 0) << i.texto;
+        const std::string entrada = prefixo + "/share/applications/jogo.desktop";
+        EXPECT_NE(conteudo(entrada).find("\nExec=\"" + r + exec + "/games/jogo\"\n"), std::string::npos)
+            << conteudo(entrada);
+        const Saida v = roda("desktop-file-validate " + aspas(entrada));
+        EXPECT_EQ(v.status, 0) << v.texto;
+        EXPECT_EQ(v.texto, "");
+        if (pelo_gio) {
+            janela::Pasta home;
+            const Saida g = roda("env -u DISPLAY HOME=" + aspas(home.caminho()) + " gio launch " + aspas(entrada));
+            EXPECT_EQ(g.status, 0) << g.texto;
+            EXPECT_NE(g.texto.find("jogo: the game could not start"), std::string::npos) << g.texto;
+        }
+        EXPECT_EQ(desinstala("", prefixo).status, 0);
+    }
 }
 
 // Every match of the first group of `padrao` in `texto`, in order.
