@@ -147,6 +147,30 @@ TEST_P(Sinal, EndsTheGameRemovesItsFolderAndExitsWith128PlusTheSignal) {
 INSTANTIATE_TEST_SUITE_P(HupIntTerm, Sinal, ::testing::Values(SIGHUP, SIGINT, SIGTERM),
                          [](const auto& i) { return std::string(sigabbrev_np(i.param)); });
 
+// Started ignoring INT, as a script's background job is, the launcher
+// keeps it ignored for the game too; TERM still ends both.
+TEST_F(Lancador, StartedIgnoringIntItLeavesTheGameIgnoringIt) {
+    grava(propria("mar.bmp"), sea());
+    janela::Servidor x;
+    auto env = ambiente("DISPLAY=" + x.nome());
+    janela::Processo jogo("/usr/bin/env", "/", env, {"--ignore-signal=INT", lancador()});
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    const pid_t programa = filho_de(jogo.pid(), 5s);
+    ASSERT_GT(programa, 0);
+    ASSERT_EQ(kill(jogo.pid(), SIGINT), 0);
+    ASSERT_EQ(kill(programa, SIGINT), 0);
+    EXPECT_FALSE(acabou(programa, x.d(), w, 1s)) << "INT ended the game";
+    EXPECT_TRUE(jogo.vivo());
+    ASSERT_EQ(kill(jogo.pid(), SIGTERM), 0);
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 143);
+    EXPECT_TRUE(acabou(programa, x.d(), w, 5s));
+    EXPECT_TRUE(fs::is_empty(tmp.caminho()));
+}
+
 // Killed outright, the launcher runs no trap: the game goes with it all the
 // same, and the next start clears the folder left, but nothing that is not
 // provably a dead launcher's own.
