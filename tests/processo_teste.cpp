@@ -355,6 +355,19 @@ TEST_F(Programa, MissingImageIsNamedInTheMessageBoxAndOnStandardError) {
     }
 }
 
+// A signal while a refusal is shown: once the box is closed, the game ends
+// by that signal, not as a refusal.
+TEST_F(Programa, ASignalWhileTheBoxIsUpEndsTheGameByItOnceTheBoxCloses) {
+    std::remove(pasta.caminho("mar.bmp").c_str());
+    janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+    ASSERT_TRUE(janela::mensagem(jogo.pid(), milliseconds(10000))) << "no message box; stderr: " << jogo.erro();
+    jogo.sinaliza(SIGHUP);
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
+    const auto status = jogo.espera(milliseconds(10000));
+    ASSERT_TRUE(status) << "still running after OK";
+    EXPECT_EQ(*status, 1000 + SIGHUP);
+}
+
 // With no xmessage to show a box, the library prints the text instead.
 TEST_F(Programa, WithNoMessageBoxTheTextGoesToStandardOutputToo) {
     std::remove(pasta.caminho("mar.bmp").c_str());
