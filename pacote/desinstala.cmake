@@ -1,4 +1,4 @@
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION ${JOGO_CMAKE_MINIMO})
 # Undoes `cmake --install`: removes each file the install wrote, then each
 # folder it made, once empty, as the record of installs (REGISTRO, see
 # registro.cmake) lists them; a folder that was there before the install

@@ -2,7 +2,7 @@
 # the launcher's full path under the prefix the install is given: quoted
 # when the path holds a character the desktop entry format reserves, `%`
 # doubled, and then escaped as any string value is.
-cmake_policy(VERSION 3.20)
+cmake_policy(VERSION ${JOGO_CMAKE_MINIMO})
 include("${CMAKE_CURRENT_LIST_DIR}/registro.cmake")
 jogo_normaliza(caminho "${CMAKE_INSTALL_PREFIX}/${JOGO_COMANDO}/jogo")
 set(v "${caminho}")

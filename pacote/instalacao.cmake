@@ -91,6 +91,7 @@ function(instala)
   install(${ARGN})
 endfunction()
 install(CODE "
+  set(JOGO_CMAKE_MINIMO ${CMAKE_MINIMUM_REQUIRED_VERSION})
   file(STRINGS \"${PROJECT_BINARY_DIR}/destinos.txt\" destinos)
   set(REGISTRO \"${JOGO_REGISTRO}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/pastas_feitas.cmake\")")
@@ -198,7 +199,8 @@ file(WRITE ${PROJECT_BINARY_DIR}/destinos.txt "${jogo_destinos}\n")
 
 # The way back from cmake --install: cmake --build build --target uninstall
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DREGISTRO=${JOGO_REGISTRO} -P ${CMAKE_CURRENT_LIST_DIR}/desinstala.cmake
+  COMMAND ${CMAKE_COMMAND} -DREGISTRO=${JOGO_REGISTRO} -DJOGO_CMAKE_MINIMO=${CMAKE_MINIMUM_REQUIRED_VERSION}
+    -P ${CMAKE_CURRENT_LIST_DIR}/desinstala.cmake
   VERBATIM)
 
 # A .deb that depends on the runtime libraries, found by dpkg-shlibdeps.

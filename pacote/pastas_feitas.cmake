@@ -6,7 +6,7 @@
 # was there before. The install's last step, jogo_registra(), writes the
 # record. CPack's own staging (JOGO_EMPACOTANDO, set by empacota.cmake) is
 # the package's, not an install to undo, and is not recorded.
-cmake_policy(VERSION 3.20)
+cmake_policy(VERSION ${JOGO_CMAKE_MINIMO})
 include("${CMAKE_CURRENT_LIST_DIR}/registro.cmake")
 set(jogo_registra_isto FALSE)
 if("$ENV{JOGO_EMPACOTANDO}" STREQUAL "")

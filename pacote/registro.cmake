@@ -18,8 +18,9 @@
 # The entries are kept here as lists of their encoded paths, which hold no
 # `;` and no brackets; a path is decoded only to be used.
 
-# Run by the install script, which sets no policies of its own.
-cmake_policy(VERSION 3.20)
+# Run by the install script, which sets no policies of its own: the build's,
+# from instalacao.cmake.
+cmake_policy(VERSION ${JOGO_CMAKE_MINIMO})
 set(JOGO_REGISTRO_CABECALHO "jogo-registro 1")
 
 # `texto`, its bytes other than letters, digits and / . _ + - as %XX.
