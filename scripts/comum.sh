@@ -1,26 +1,49 @@
-# Shared by scripts/run and scripts/test: sourced, not run.
+# Shared by the scripts in this folder: sourced, not run.
 
-raiz=$(cd "$(dirname "$0")/.." && pwd)
+# An exported CDPATH would make cd print the folder, and raiz two lines.
+unset CDPATH
+raiz=$(cd -- "$(dirname -- "$0")/.." && pwd)
 
 # One short line on what comes next, on standard error, so that a script
 # whose last line of output is its result can still say it.
 passo() { printf '%s\n' "$*" >&2; }
 
+# One run at a time in a checkout: the scripts share build/ and
+# build-windows/, and two at once break each other's builds. A script holds
+# the lock on .trava through descriptor 9 until it ends, and one it calls
+# shares it; what may outlive the script (the tests, the game) is started
+# with 9 closed, so that a process left running keeps no one waiting.
+trava="$raiz/.trava"
+[ /proc/self/fd/9 -ef "$trava" ] || exec 9>> "$trava"
+if ! flock -n 9; then
+  passo "Another script is running in $raiz: waiting for it to end"
+  flock 9
+fi
+
 # Installs whichever of the named Debian packages are missing. apt's own
-# output goes to a log, shown if it fails.
+# output goes to a log, shown if it fails; apt waits for another's lock.
 instala() {
   faltam=""
   for p in "$@"; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || faltam="$faltam $p"
+    estado=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || estado=""
+    [ "$estado" = "install ok installed" ] || faltam="$faltam $p"
   done
   [ -z "$faltam" ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+  elif command -v sudo >/dev/null 2>&1; then
+    # sudo resets the environment: env passes the variable through.
+    sudo="sudo"
+  else
+    printf '%s: missing Debian packages; as root, run: apt-get install%s\n' "$0" "$faltam" >&2
+    return 1
+  fi
   passo "Installing Debian packages (a minute or so on a new machine):$faltam"
   registro=$(mktemp)
   # shellcheck disable=SC2086
-  if ! { $sudo apt-get update -qq &&
-      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $faltam; } \
-      > "$registro" 2>&1; then
+  if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+      $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y -qq --no-install-recommends $faltam; } > "$registro" 2>&1; then
     cat "$registro" >&2
     rm -f "$registro"
     echo "installing the packages failed" >&2
@@ -39,14 +62,45 @@ constroi() {
   cmake --build "$raiz/build" -j "$(nproc)"
 }
 
-# Allegro's own source, from Debian's source package, unpacked under $1;
+# The project's version, from the CMakeLists.txt in the folder $1.
+versao_de() {
+  v=$(sed -n 's/^project(jogo VERSION \([0-9.]*\).*/\1/p' "$1/CMakeLists.txt")
+  [ -n "$v" ] || { echo "no version in $1/CMakeLists.txt" >&2; return 1; }
+  printf '%s\n' "$v"
+}
+
+# Every time stamp in what the scripts pack is SOURCE_DATE_EPOCH: when it is
+# not set, the date of the newest changelog entry of the sources in $1, which
+# they carry themselves (so a build from the tarball, where there is no git,
+# gets it too) and which changes only when a release is made. A zip holds
+# dates from 1980 to 2107 only.
+data_dos_pacotes() {
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    data=$(sed -n 's/^ -- .*>  \(.*\)$/\1/p;T;q' "$1/pacote/changelog")
+    [ -n "$data" ] || { echo "no dated entry in $1/pacote/changelog" >&2; return 1; }
+    SOURCE_DATE_EPOCH=$(date -u -d "$data" +%s)
+  fi
+  case $SOURCE_DATE_EPOCH in
+    '' | *[!0-9]*) ok=0 ;;
+    *) ok=1 ;;
+  esac
+  if [ "$ok" = 0 ] || [ "${#SOURCE_DATE_EPOCH}" -gt 10 ] ||
+     [ "$SOURCE_DATE_EPOCH" -lt 315532800 ] || [ "$SOURCE_DATE_EPOCH" -gt 4354819199 ]; then
+    printf 'SOURCE_DATE_EPOCH must be seconds since 1970 from 1980 to 2107, not "%s"\n' "$SOURCE_DATE_EPOCH" >&2
+    return 1
+  fi
+  export SOURCE_DATE_EPOCH
+}
+
+# Allegro's source, from Debian's source package, unpacked under $1;
 # prints the source folder. Goes through a private apt set-up whose one entry
 # is the machine's own Debian entry turned into deb-src, so the machine's apt
 # is left as it is. Kept once fetched.
 fonte_allegro() {
   destino=$1
-  pronto=$(ls -d "$destino"/allegro-4.4.*/ 2>/dev/null | head -n 1)
-  if [ -n "$pronto" ] && [ -f "$pronto/src/bmp.c" ]; then echo "${pronto%/}"; return 0; fi
+  for pronto in "$destino"/allegro-4.4.*/; do
+    if [ -f "$pronto/src/bmp.c" ]; then printf '%s\n' "${pronto%/}"; return 0; fi
+  done
   passo "Fetching Allegro's source from Debian's source package"
   apt_dir="$destino/apt"
   rm -rf "$apt_dir"
@@ -56,14 +110,16 @@ fonte_allegro() {
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     entrada=$(awk 'BEGIN { RS = ""; FS = "\n" }
-      /(^|\n)Types:[^\n]*deb/ && !/Suites:[^\n]*-security/ { print; exit }' "$f" |
-      grep -v '^#' | sed 's/^Types:.*/Types: deb-src/')
+      /(^|\n)Types:[^\n]*deb/ && !/Suites:[^\n]*-security/ {
+        for (i = 1; i <= NF; i++) if ($i !~ /^#/) { sub(/^Types:.*/, "Types: deb-src", $i); print $i }
+        exit
+      }' "$f")
     [ -n "$entrada" ] && { printf '%s\n' "$entrada" > "$apt_dir/partes/fonte.sources"; break; }
   done
   if [ -z "$entrada" ]; then
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [ -f "$f" ] || continue
-      entrada=$(grep -E '^deb[[:space:]]' "$f" | grep -v -- '-security' | head -n 1 | sed 's/^deb/deb-src/')
+      entrada=$(awk '/^deb[ \t]/ && !/-security/ { sub(/^deb/, "deb-src"); print; exit }' "$f")
       [ -n "$entrada" ] && { printf '%s\n' "$entrada" > "$apt_dir/partes/fonte.list"; break; }
     done
   fi
@@ -74,17 +130,25 @@ fonte_allegro() {
   # Only the upstream tarball is needed; the Debian part and even the .dsc
   # may be missing from the mirror.
   (cd "$destino/baixado" && apt-get "$@" -qq source --download-only allegro4.4 >/dev/null 2>&1) || true
-  tarball=$(ls "$destino"/baixado/allegro4.4_*.orig.tar.gz 2>/dev/null | head -n 1)
+  tarball=""
+  for t in "$destino"/baixado/allegro4.4_*.orig.tar.gz; do
+    [ -f "$t" ] && { tarball=$t; break; }
+  done
   [ -n "$tarball" ] || { echo "could not fetch Allegro's source" >&2; return 1; }
   # Its SHA-256 as the archive's signed Sources index gives it.
-  nome=$(basename "$tarball")
-  esperado=$(apt-cache "$@" showsrc allegro4.4 2>/dev/null | awk -v nome="$nome" '
+  apt-cache "$@" showsrc allegro4.4 > "$apt_dir/showsrc" 2>&1 ||
+    { cat "$apt_dir/showsrc" >&2; echo "apt-cache could not show Allegro's source package" >&2; return 1; }
+  esperado=$(awk -v nome="${tarball##*/}" '
     /^Checksums-Sha256:/ { em = 1; next } /^[^ ]/ { em = 0 }
-    em && $3 == nome { print $1; exit }')
-  obtido=$(sha256sum "$tarball" | cut -d' ' -f1)
+    em && $3 == nome { print $1; exit }' "$apt_dir/showsrc")
+  obtido=$(sha256sum < "$tarball")
+  obtido=${obtido%% *}
   [ -n "$esperado" ] && [ "$esperado" = "$obtido" ] ||
     { echo "Allegro's source does not match its checksum" >&2; return 1; }
   tar -xzf "$tarball" -C "$destino"
-  pronto=$(ls -d "$destino"/allegro-4.4.*/ | head -n 1)
-  echo "${pronto%/}"
+  for pronto in "$destino"/allegro-4.4.*/; do
+    if [ -f "$pronto/src/bmp.c" ]; then printf '%s\n' "${pronto%/}"; return 0; fi
+  done
+  echo "Allegro's source tarball holds no allegro-4.4.*/src/bmp.c" >&2
+  return 1
 }

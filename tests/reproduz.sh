@@ -1,36 +1,119 @@
 #!/bin/sh
-# A release rebuilt bit for bit: this commit released in two clones at
-# different paths, one after the other, the first under umask 022 and the
-# second under umask 077, and once more from the first one's source tarball,
-# must give the same SHA256SUMS. Run: reproduz.sh CHECKOUT
+# A release rebuilt bit for bit, by anyone: this commit, plus one that adds
+# files with names tar could mistake (an option, a newline, non-ASCII
+# letters), released in a clone, in a second clone that differs in all a
+# builder may (a deeper path with a space, umask 077 against 022, time zone,
+# locale and user), and from the first one's source tarball through
+# disorderfs, which lists every folder in another order. The three
+# SHA256SUMS must be the same, although the first clone and the unpacked
+# tarball hold stray files of their own; the tarball holds the commit's
+# files and its own list, no more, no fewer. A variation that cannot run
+# here is left out with a note. Run: reproduz.sh CHECKOUT
 set -eu
 fonte=$1
 [ -d "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
 base=$(mktemp -d /tmp/jogo-reproduz-XXXXXX)
-trap 'rm -rf "$base"' EXIT
+montado=""
+limpa() {
+  if [ -n "$montado" ]; then fusermount -u "$montado" 2>/dev/null || umount "$montado" || true; fi
+  rm -rf "$base"
+}
+trap limpa EXIT
+trap 'exit 130' INT TERM HUP
+# The other user must reach the second clone.
+chmod 755 "$base"
 
-lanca() {  # DIR LOG: a release in DIR, its output kept in LOG
-  if ! (cd "$1" && scripts/release) > "$2" 2>&1; then
-    cat "$2"
-    echo "scripts/release failed in $1"
+lanca() {  # DIR LOG [COMMAND...]: a release in DIR, through COMMAND, its output kept in LOG
+  dir=$1 log=$2
+  shift 2
+  if ! (cd "$dir" && "$@" sh scripts/release) > "$log" 2>&1; then
+    cat "$log"
+    echo "scripts/release failed in $dir"
     exit 1
   fi
 }
 
-(umask 022 && git clone -q "$fonte" "$base/um")
-lanca "$base/um" "$base/um.log"
-(umask 077 && git clone -q "$fonte" "$base/outro/caminho/mais/fundo")
-(umask 077 && lanca "$base/outro/caminho/mais/fundo" "$base/outro.log")
-mkdir "$base/do-tarball"
-tar -xzf "$base"/um/dist/jogo-*.tar.gz -C "$base/do-tarball" --warning=no-timestamp
-lanca "$(ls -d "$base"/do-tarball/jogo-*)" "$base/tarball.log"
+# Allegro's source as the checkout has it already fetched, so that each
+# clone need not fetch it again.
+semeia() {  # CLONE
+  for f in "$fonte"/build-windows/fontes/baixado "$fonte"/build-windows/fontes/allegro-4.4.*/; do
+    [ -d "$f" ] || continue
+    mkdir -p "$1/build-windows/fontes"
+    cp -R "$f" "$1/build-windows/fontes/"
+  done
+}
 
-cat "$base/um/dist/SHA256SUMS"
+um="$base/um"
+(umask 022 && git clone -q "$fonte" "$um")
+(
+  cd "$um"
+  mkdir -- --directory=
+  printf 'the committed one\n' > --directory=/etc
+  printf 'the committed one\n' > hostname
+  printf 'a newline\n' > "$(printf 'linha\nnova')"
+  printf 'non-ASCII\n' > 'ação.txt'
+  git add -- --directory=/etc hostname "$(printf 'linha\nnova')" 'ação.txt'
+  git -c user.name=teste -c user.email=teste@example.org commit -q -m 'Names tar could mistake'
+)
+semeia "$um"
+printf 'not for the release\n' > "$um/docs/notas-privadas.txt"
+printf 'not for the release\n' > "$um/CMakeLists.txt~"
+(umask 022 && export TZ=UTC0 LC_ALL=C && lanca "$um" "$base/um.log" env)
+
+# The second clone, from the first, under another user where this one may
+# become one.
+outro="$base/outro caminho/mais fundo"
+(umask 077 && git clone -q "$um" "$outro")
+semeia "$outro"
+como=""
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  mkdir "$base/casa"
+  chown -R 65534:65534 "$base/outro caminho" "$base/casa"
+  como="setpriv --reuid=65534 --regid=65534 --clear-groups"
+else
+  echo "note: not root, or no setpriv: the second release runs as this same user"
+fi
+(umask 077 && export TZ='<+14>-14' LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME="$base/casa" &&
+  lanca "$outro" "$base/outro.log" $como env)
+
+# From the first one's tarball, with stray files beside its own.
+mkdir "$base/do-tarball"
+tar -xzf "$um"/dist/jogo-*.tar.gz -C "$base/do-tarball" --warning=no-timestamp
+desembalado=$(ls -d "$base"/do-tarball/jogo-*)
+printf 'not for the release\n' > "$desembalado/notas-privadas.txt"
+printf 'not for the release\n' > "$desembalado/docs/extra.md"
+semeia "$desembalado"
+terceiro=$desembalado
+if command -v disorderfs >/dev/null && [ -c /dev/fuse ] && mkdir "$base/desordem" &&
+   disorderfs --shuffle-dirents=yes "$base/do-tarball" "$base/desordem" >/dev/null 2>&1; then
+  montado="$base/desordem"
+  terceiro="$montado/${desembalado##*/}"
+else
+  echo "note: no disorderfs or no working /dev/fuse here: the tarball's release lists folders in their own order"
+fi
+lanca "$terceiro" "$base/tarball.log" env
+
+cat "$um/dist/SHA256SUMS"
 falhou=0
-for outro in "$base/outro/caminho/mais/fundo" "$base"/do-tarball/jogo-*; do
-  if ! diff "$base/um/dist/SHA256SUMS" "$outro/dist/SHA256SUMS"; then
-    echo "differs: $outro"
+for outra in "$outro" "$terceiro"; do
+  if ! diff "$um/dist/SHA256SUMS" "$outra/dist/SHA256SUMS"; then
+    echo "differs: $outra"
     falhou=1
   fi
 done
+
+# The tarball against the commit, file for file.
+mkdir "$base/commit" "$base/lido"
+git -C "$um" archive --format=tar -o "$base/commit.tar" HEAD
+tar -xf "$base/commit.tar" -C "$base/commit"
+tar -xzf "$um"/dist/jogo-*.tar.gz -C "$base/lido"
+if [ ! -f "$base"/lido/jogo-*/.arquivos ]; then
+  echo "the tarball carries no list of its files"
+  falhou=1
+fi
+rm -f "$base"/lido/jogo-*/.arquivos
+if ! diff -r "$base/commit" "$base"/lido/jogo-*; then
+  echo "the tarball's files are not the commit's"
+  falhou=1
+fi
 exit $falhou

@@ -1,0 +1,186 @@
+#!/bin/sh
+# The scripts' own logic, in a copy of scripts/ under a path with a space,
+# with cmake, ctest and dpkg-query replaced by stand-ins that log their
+# arguments, a planted scripts/windows, and an exported CDPATH that leads
+# to a decoy: a failed Windows build fails scripts/test, a second run in the
+# checkout waits for the first, a process left running holds no lock, a user
+# without root or sudo is told in one line what to install, and the release
+# refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files no release
+# made, before it builds or removes anything. Run: roteiros.sh CHECKOUT
+set -eu
+fonte=$1
+base=$(mktemp -d /tmp/jogo-roteiros-XXXXXX)
+restos="$base/restos"
+mata_restos() {
+  if [ -f "$restos" ]; then
+    while read -r pid; do kill "$pid" 2>/dev/null || true; done < "$restos"
+  fi
+}
+limpa() {
+  mata_restos
+  rm -rf "$base"
+}
+trap limpa EXIT
+trap 'exit 130' INT TERM HUP
+falhas=0
+falha() { printf 'FAILED: %s\n' "$*"; falhas=$((falhas + 1)); }
+
+copia="$base/uma pasta/jogo"
+mkdir -p "$copia/scripts" "$copia/pacote" "$copia/build" "$copia/build-windows/fontes/allegro-4.4.9/src" "$base/engodo/scripts"
+cp "$fonte/scripts/comum.sh" "$fonte/scripts/test" "$fonte/scripts/run" "$fonte/scripts/release" "$copia/scripts/"
+cp "$fonte/CMakeLists.txt" "$copia/"
+cp "$fonte/pacote/changelog" "$copia/pacote/"
+# Allegro's source as if fetched, so that nothing is fetched.
+: > "$copia/build-windows/fontes/allegro-4.4.9/src/bmp.c"
+
+bin="$base/bin"
+mkdir "$bin"
+chamadas="$base/chamadas"
+cat > "$bin/dpkg-query" <<'EOF'
+#!/bin/sh
+[ -n "${FALTA:-}" ] && exit 1
+printf 'install ok installed'
+EOF
+# Logs each argument on a line; the first time, waits on the fifo $BLOQUEIA.
+cat > "$bin/cmake" <<'EOF'
+#!/bin/sh
+printf 'cmake\n' >> "$CHAMADAS"
+printf '%s\n' "$@" >> "$CHAMADAS"
+if [ -n "${BLOQUEIA:-}" ] && [ ! -e "$BLOQUEIA.passou" ]; then
+  cat "$BLOQUEIA" > /dev/null
+  : > "$BLOQUEIA.passou"
+fi
+exit 0
+EOF
+# Leaves a process running, as a test may.
+cat > "$bin/ctest" <<'EOF'
+#!/bin/sh
+printf 'ctest\n' >> "$CHAMADAS"
+sleep 600 > /dev/null 2>&1 &
+printf '%s\n' "$!" >> "$RESTOS"
+exit 0
+EOF
+chmod +x "$bin"/*
+: > "$restos"
+export CHAMADAS="$chamadas" RESTOS="$restos" PATH="$bin:$PATH" CDPATH="$base/engodo"
+
+windows_falha() {
+  printf '#!/bin/sh\necho "%s"\nexit 1\n' "$copia/build-windows/jogo/jogo-1.2.0-win64.zip" > "$copia/scripts/windows"
+  chmod +x "$copia/scripts/windows"
+}
+zip="$copia/build-windows/jogo/jogo-1.2.0-win64.zip"
+windows_ok() {
+  mkdir -p "${zip%/*}"
+  : > "$zip"
+  printf '#!/bin/sh\necho "Packing"\necho "%s"\n' "$zip" > "$copia/scripts/windows"
+  chmod +x "$copia/scripts/windows"
+}
+
+roda() {  # OUT ERR SCRIPT [ARGS]: a script of the copy, run from the copy; sets $status
+  saida=$1 erro=$2 script=$3
+  shift 3
+  status=0
+  (cd "$copia" && /bin/sh "scripts/$script" "$@") > "$saida" 2> "$erro" || status=$?
+}
+chamou() { grep -qxF -- "$1" "$chamadas"; }
+espera_por() {  # FILE TEXT: until FILE holds TEXT, for two minutes at most
+  i=0
+  until grep -qF -- "$2" "$1" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -le 1200 ] || return 1
+    sleep 0.1
+  done
+}
+
+# scripts/test: the Windows build's outcome, with and without it.
+windows_falha
+: > "$chamadas"
+roda "$base/o" "$base/e" test
+[ "$status" -ne 0 ] || falha "a failed Windows build left scripts/test with status 0"
+chamou cmake && falha "scripts/test went on to configure after the Windows build failed"
+
+windows_ok
+: > "$chamadas"
+roda "$base/o" "$base/e" test
+[ "$status" -eq 0 ] || { cat "$base/e"; falha "scripts/test with a working Windows build: status $status"; }
+chamou "-DJOGO_TESTES_WINDOWS=ON" || falha "the Windows tests were not asked for"
+chamou "-DJOGO_ZIP_WINDOWS=$zip" || falha "the zip's path did not reach CMake whole: $(cat "$chamadas")"
+chamou "-S" && chamou "$copia" || falha "CMake was not given the checkout's own folder: $(cat "$chamadas")"
+chamou ctest || falha "the tests did not run"
+flock -n "$copia/.trava" true || falha "a process the tests left running holds the checkout's lock"
+mata_restos
+
+windows_falha
+: > "$chamadas"
+export JOGO_SEM_WINDOWS=1
+roda "$base/o" "$base/e" test
+[ "$status" -eq 0 ] || { cat "$base/e"; falha "JOGO_SEM_WINDOWS=1 scripts/test: status $status"; }
+chamou "-DJOGO_TESTES_WINDOWS=OFF" || falha "JOGO_SEM_WINDOWS=1 still asked for the Windows tests"
+chamou ctest || falha "JOGO_SEM_WINDOWS=1: the tests did not run"
+
+# Two runs at once: the second waits until the first has ended.
+: > "$chamadas"
+mkfifo "$base/solta"
+(cd "$copia" && BLOQUEIA="$base/solta" exec /bin/sh scripts/test) > "$base/o1" 2> "$base/e1" &
+primeiro=$!
+if espera_por "$chamadas" cmake; then
+  (cd "$copia" && exec /bin/sh scripts/test) > "$base/o2" 2> "$base/e2" &
+  segundo=$!
+  if espera_por "$base/e2" "waiting for it to end"; then
+    [ "$(grep -cx cmake "$chamadas")" -eq 1 ] || falha "the second run built while the first was building"
+  else
+    falha "the second run did not say it waits: $(cat "$base/e2")"
+  fi
+  printf 'go\n' > "$base/solta"
+  wait "$primeiro" || falha "the first run failed: $(cat "$base/e1")"
+  wait "$segundo" || falha "the second run failed: $(cat "$base/e2")"
+  [ "$(grep -cx ctest "$chamadas")" -eq 2 ] || falha "not both runs tested: $(cat "$chamadas")"
+else
+  falha "the first run never reached CMake: $(cat "$base/e1")"
+  kill "$primeiro" 2>/dev/null || true
+fi
+unset JOGO_SEM_WINDOWS
+
+# Missing packages, no root, no sudo: one line on what to install and how.
+mkdir "$base/sem-sudo"
+for p in dirname flock; do ln -s "$(command -v "$p")" "$base/sem-sudo/$p"; done
+printf '#!/bin/sh\necho 1000\n' > "$base/sem-sudo/id"
+cp "$bin/dpkg-query" "$base/sem-sudo/"
+chmod +x "$base/sem-sudo/id"
+(export FALTA=1 PATH="$base/sem-sudo" && roda "$base/o" "$base/e" run && echo "$status" > "$base/s")
+status=$(cat "$base/s")
+[ "$status" -ne 0 ] || falha "scripts/run with packages missing and no way to install them: status 0"
+if [ "$(wc -l < "$base/e")" -ne 1 ] || ! grep -q 'as root, run: apt-get install g++ make cmake' "$base/e"; then
+  falha "without root or sudo, not one line on what to install: $(cat "$base/e")"
+fi
+
+# The release's input, refused before anything is built or removed.
+for data in ontem -1 12345678901234 1.5 315532799; do
+  export SOURCE_DATE_EPOCH="$data"
+  roda "$base/o" "$base/e" release
+  unset SOURCE_DATE_EPOCH
+  [ "$status" -ne 0 ] || falha "SOURCE_DATE_EPOCH=$data: status 0"
+  grep -q "SOURCE_DATE_EPOCH" "$base/e" || falha "SOURCE_DATE_EPOCH=$data: no word on it: $(cat "$base/e")"
+  grep -q "stamped" "$base/e" && falha "SOURCE_DATE_EPOCH=$data was taken"
+done
+dist="$copia/dist"
+mkdir "$dist"
+printf 'my notes\n' > "$dist/notas.txt"
+roda "$base/o" "$base/e" release
+[ "$status" -ne 0 ] || falha "a dist/ holding a user's file was taken"
+grep -q "notas.txt" "$base/e" || falha "the refusal does not name the user's file: $(cat "$base/e")"
+[ "$(cat "$dist/notas.txt")" = "my notes" ] || falha "the user's file in dist/ was touched"
+# A previous release there is the release's own: it goes on past it (to
+# stop at the copy, which is no checkout), and removes nothing on the way.
+rm "$dist/notas.txt"
+printf 'an old release\n' > "$dist/jogo-1.1.0.tar.gz"
+(cd "$dist" && sha256sum jogo-1.1.0.tar.gz > SHA256SUMS)
+roda "$base/o" "$base/e" release
+grep -q "stamped" "$base/e" || falha "a dist/ holding a previous release was refused: $(cat "$base/e")"
+[ -f "$dist/jogo-1.1.0.tar.gz" ] || falha "the previous release went before the new one was made"
+printf 'edited\n' >> "$dist/jogo-1.1.0.tar.gz"
+roda "$base/o" "$base/e" release
+[ "$status" -ne 0 ] && ! grep -q "stamped" "$base/e" || falha "a changed file of a previous release was taken as the release's own"
+
+[ "$falhas" -eq 0 ] || { echo "$falhas failed"; exit 1; }
+echo "all passed"
