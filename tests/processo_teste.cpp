@@ -164,7 +164,10 @@ char estado(pid_t pid) {
 bool para_lendo(janela::Processo& jogo, const std::string& arquivo, milliseconds prazo) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     while (std::chrono::steady_clock::now() < fim && jogo.vivo()) {
-        if (!le_o_arquivo(jogo.pid(), arquivo)) continue;
+        if (!le_o_arquivo(jogo.pid(), arquivo)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            continue;
+        }
         jogo.sinaliza(SIGSTOP);
         while (estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
         if (le_o_arquivo(jogo.pid(), arquivo)) return true;
