@@ -25,7 +25,8 @@ public:
     static void encerra_pelo_sinal();
 
     // Closes the window, shows the text in the library's message box (and on
-    // standard error, but on Windows) and exits with status -1.
+    // standard error, but on Windows) and exits with status -1, or by the
+    // signal that came meanwhile.
     [[noreturn]] static void falha(const std::string& texto);
     // Loads a BMP in the current colour depth, or ends the game with a message
     // naming the file and the fault: missing, not a regular file, a header or

@@ -192,7 +192,8 @@ protected:
 
 TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
     imagens_de_tamanhos(pasta);
-    // The library's own handler crashed the game in most runs like these.
+    // The library's own handler ended such runs with nothing released, and
+    // some of them with a crash.
     for (int i = 1; i <= 8 && !HasFailure(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, true);
