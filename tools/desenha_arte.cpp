@@ -9,8 +9,8 @@
 //   desenha_arte modelo FILE   FILE: the sheet template a player paints over,
 //                              as a PNG
 //
-// It exits 0 when every file is written whole, 1 when one is not (and
-// leaves no part of it), 2 on a usage error.
+// It exits 0 when every file is written whole, 1 when one is not, 2 on a
+// usage error; what it wrote of a file it could not finish is removed.
 //
 // Everything is computed from fixed numbers with the four basic operations
 // and square roots, which IEEE arithmetic rounds the same everywhere; no
