@@ -35,7 +35,15 @@ private:
     long passos = 0;
 };
 
-using Longa = Partida;
+class Longa : public Partida {
+protected:
+    // A sanitized build holds freed blocks back for a while (its quarantine,
+    // shared and per thread), which reads as growth; without it the memory is
+    // the game's own, and leaks are still reported when the game ends.
+    std::vector<std::string> ambiente() const override {
+        return {"ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
+    }
+};
 
 TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     // Player 2 to the bottom left, where it goes on cycling clear of the top.
