@@ -538,7 +538,10 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
 // What to do, the Windows way: started outside its folder, as a shortcut
 // without "Start in" does; alone, as Explorer runs an exe opened inside a
 // zip; and with a PNG saved as a picture, ImageMagick's Windows command.
-TYPED_TEST(SobWine, TheBoxSaysWhatToDoTheWindowsWay) {
+// The text is the same in both of Wine's modes, and the box's exit is
+// tried in both above: one mode is enough here.
+using SobWineSemDesktop = SobWine<SemDesktop>;
+TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
     janela::Pasta outra;
     const std::string so_o_exe = outra.caminho() + "/so";
     fs::create_directory(so_o_exe);
@@ -610,7 +613,6 @@ std::vector<std::uint32_t> icone_argb(const std::string& ico) {
 // Without a virtual desktop the game's window is an X window, and the icon
 // Wine gives it is the one the window class took (inside a virtual desktop
 // the window is no X window of its own, so only this mode shows it).
-using SobWineSemDesktop = SobWine<SemDesktop>;
 TEST_F(SobWineSemDesktop, TheWindowShowsTheProgramsIcon) {
     const auto jogo = this->inicia();
     Display* d = this->x->d();
