@@ -1,0 +1,25 @@
+#!/bin/sh
+# The checkout cloned under a path with a space, built there with its tests,
+# and the groups that hand paths to a shell, to CMake or to the loader run
+# there: the game started as a child, the harness, the install and package,
+# the scripts, the benchmarks (whose frame counter is preloaded).
+# Run: espaco.sh CHECKOUT
+set -eu
+fonte=$1
+[ -d "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
+base=$(mktemp -d /tmp/jogo-espaco-XXXXXX)
+trap 'rm -rf "$base"' EXIT
+trap 'exit 130' INT TERM HUP
+clone="$base/uma pasta/jogo"
+git clone -q "$fonte" "$clone"
+registro="$base/build.log"
+if ! { cmake -S "$clone" -B "$clone/build" -DJOGO_TESTS=ON -DJOGO_BENCH=ON -DJOGO_WERROR=ON &&
+    cmake --build "$clone/build" -j "$(nproc)" --target jogo jogo_rastreio testes_processo testes_arnes testes_pacote \
+      bench_quadro bench_janela
+  } > "$registro" 2>&1; then
+  cat "$registro"
+  echo "the build under \"$clone\" failed"
+  exit 1
+fi
+cd "$clone/build"
+exec ctest --output-on-failure --no-tests=error -j "$(nproc)" -L '^(processo|pacote|roteiros|bench)$'
