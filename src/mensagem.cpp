@@ -112,7 +112,10 @@ std::string caminho_completo(const std::string& caminho) {
     for (int i = 0; i < 40 && fs::is_symlink(fs::symlink_status(p, erro)); ++i) {
         const fs::path alvo = fs::read_symlink(p, erro);
         if (erro) break;
-        p = alvo.is_absolute() ? alvo : fs::weakly_canonical(p.parent_path(), erro) / alvo;
+        // A relative link is read from the folder it lies in.
+        const fs::path pasta = alvo.is_absolute() ? fs::path() : fs::weakly_canonical(p.parent_path(), erro);
+        if (erro) break;
+        p = pasta / alvo;
     }
     const fs::path real = fs::weakly_canonical(p, erro);
     if (!erro) p = real;
