@@ -6,7 +6,8 @@
 # checkout waits for the first, a process left running holds no lock, a user
 # without root or sudo is told in one line what to install, and the release
 # refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files no release
-# made, before it builds or removes anything. Run: roteiros.sh CHECKOUT
+# made, before it builds or removes anything; then a whole release with
+# cpack stood in for too. Run: roteiros.sh CHECKOUT
 set -eu
 fonte=$1
 base=$(mktemp -d /tmp/jogo-roteiros-XXXXXX)
@@ -26,7 +27,7 @@ falhas=0
 falha() { printf 'FAILED: %s\n' "$*"; falhas=$((falhas + 1)); }
 
 copia="$base/uma pasta/jogo"
-mkdir -p "$copia/scripts" "$copia/pacote" "$copia/build" "$copia/build-windows/fontes/allegro-4.4.9/src" "$base/engodo/scripts"
+mkdir -p "$copia/scripts" "$copia/pacote" "$copia/build-windows/fontes/allegro-4.4.9/src" "$base/engodo/scripts"
 cp "$fonte/scripts/comum.sh" "$fonte/scripts/test" "$fonte/scripts/run" "$fonte/scripts/release" "$copia/scripts/"
 cp "$fonte/CMakeLists.txt" "$copia/"
 cp "$fonte/pacote/changelog" "$copia/pacote/"
@@ -46,6 +47,8 @@ cat > "$bin/cmake" <<'EOF'
 #!/bin/sh
 printf 'cmake\n' >> "$CHAMADAS"
 printf '%s\n' "$@" >> "$CHAMADAS"
+anterior=""
+for a in "$@"; do [ "$anterior" = -B ] && mkdir -p "$a"; anterior=$a; done
 if [ -n "${BLOQUEIA:-}" ] && [ ! -e "$BLOQUEIA.passou" ]; then
   cat "$BLOQUEIA" > /dev/null
   : > "$BLOQUEIA.passou"
@@ -181,6 +184,66 @@ grep -q "stamped" "$base/e" || falha "a dist/ holding a previous release was ref
 printf 'edited\n' >> "$dist/jogo-1.1.0.tar.gz"
 roda "$base/o" "$base/e" release
 [ "$status" -ne 0 ] && ! grep -q "stamped" "$base/e" || falha "a changed file of a previous release was taken as the release's own"
+
+# A whole release, with the builds stood in for, in a checkout whose commit
+# holds names tar could mistake: a failed artefact fails it and leaves no
+# dist/; a good one gives the four files, the tarball the commit's files;
+# and from that tarball unpacked, with a stray file, the same tarball.
+repo="$base/um repo"
+mkdir -p "$repo/pacote" "$repo/--directory="
+cp -R "$copia/scripts" "$repo/"
+cp "$fonte/CMakeLists.txt" "$repo/"
+cp "$fonte/pacote/changelog" "$repo/pacote/"
+printf 'the committed one\n' > "$repo/--directory=/etc"
+printf 'the committed one\n' > "$repo/hostname"
+printf 'x\n' > "$repo/$(printf 'linha\nnova')"
+printf 'x\n' > "$repo/ação.txt"
+cat > "$bin/cpack" <<'EOF2'
+#!/bin/sh
+while [ "$#" -gt 0 ]; do [ "$1" = -B ] && { mkdir -p "$2"; printf 'deb\n' > "$2/jogo_1.2.0_amd64.deb"; }; shift; done
+EOF2
+chmod +x "$bin/cpack"
+# It fails after it has made a file, which a hidden failure would ship.
+printf '#!/bin/sh\nmkdir -p "$2"\nprintf zip > "$2/j.zip"\necho "$2/j.zip"\nexit 1\n' > "$repo/scripts/windows"
+chmod +x "$repo/scripts/windows"
+git -C "$repo" init -q
+git -C "$repo" add -A
+git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qm um
+roda_em() {  # DIR OUT ERR: scripts/release in DIR; sets $status
+  status=0
+  (cd "$1" && /bin/sh scripts/release) > "$2" 2> "$3" || status=$?
+}
+roda_em "$repo" "$base/o" "$base/e"
+[ "$status" -ne 0 ] || falha "a failed Windows build left the release with status 0"
+[ -e "$repo/dist" ] && falha "a failed release left a dist/"
+printf '#!/bin/sh\nmkdir -p "$2"\nprintf zip > "$2/j.zip"\necho "$2/j.zip"\n' > "$repo/scripts/windows"
+git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qam dois
+printf 'mine\n' > "$repo/notas-privadas.txt"
+roda_em "$repo" "$base/o" "$base/e"
+if [ "$status" -ne 0 ]; then
+  falha "the release with its builds stood in for: status $status: $(cat "$base/e")"
+else
+  [ "$(tail -n 1 "$base/o")" = "$repo/dist" ] || falha "the release's last line is not dist/: $(tail -n 1 "$base/o")"
+  (cd "$repo/dist" && ls -A) > "$base/feitos"
+  printf '%s\n' SHA256SUMS jogo-1.2.0-win64.zip jogo-1.2.0.tar.gz jogo_1.2.0_amd64.deb | cmp -s - "$base/feitos" ||
+    falha "dist/ holds: $(cat "$base/feitos")"
+  (cd "$repo/dist" && sha256sum --check --strict --quiet SHA256SUMS) || falha "SHA256SUMS does not match"
+  mkdir "$base/lido" "$base/commit"
+  tar -xzf "$repo/dist/jogo-1.2.0.tar.gz" -C "$base/lido"
+  git -C "$repo" archive -o "$base/commit.tar" HEAD
+  tar -xf "$base/commit.tar" -C "$base/commit"
+  rm -f "$base/lido/jogo-1.2.0/.arquivos"
+  diff -r "$base/commit" "$base/lido/jogo-1.2.0" > "$base/diferencas" ||
+    falha "the tarball's files are not the commit's: $(cat "$base/diferencas")"
+  desembalado="$base/desembalado"
+  mkdir "$desembalado"
+  tar -xzf "$repo/dist/jogo-1.2.0.tar.gz" -C "$desembalado"
+  printf 'mine\n' > "$desembalado/jogo-1.2.0/notas-privadas.txt"
+  roda_em "$desembalado/jogo-1.2.0" "$base/o" "$base/e"
+  [ "$status" -eq 0 ] || falha "the release from its tarball: status $status: $(cat "$base/e")"
+  cmp -s "$repo/dist/jogo-1.2.0.tar.gz" "$desembalado/jogo-1.2.0/dist/jogo-1.2.0.tar.gz" ||
+    falha "the tarball made from the tarball is another"
+fi
 
 [ "$falhas" -eq 0 ] || { echo "$falhas failed"; exit 1; }
 echo "all passed"
