@@ -91,10 +91,14 @@ endfunction()
 
 # A DESTDIR or prefix as given, normalized; a fatal error names `nome` when
 # it is relative or holds `..` or a backslash. An empty DESTDIR (or /) is
-# none.
+# none, an empty prefix the root.
 function(jogo_raiz saida nome valor)
   if(nome STREQUAL "DESTDIR" AND (valor STREQUAL "" OR valor MATCHES "^/+$"))
     set(${saida} "" PARENT_SCOPE)
+    return()
+  elseif(valor STREQUAL "")
+    # An empty prefix is the root: every destination is "${prefix}/...".
+    set(${saida} "/" PARENT_SCOPE)
     return()
   endif()
   jogo_normaliza(n "${valor}")

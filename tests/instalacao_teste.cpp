@@ -309,6 +309,9 @@ TEST(Desinstalacao, RemovesWhatItInstalledAndMadeAndNothingElseOrRefusesAndRemov
         {"a ; in the prefix, beside a user's file named as its first half", "", "$/a;b",
          [&](const std::string& r) { arquivo(r + "/a"); }, nada, std::nullopt, {}, ""},
         {"a space, brackets and a ; in the DESTDIR", "$/st [1];2 x", "/usr/local", nada, nada, std::nullopt, {}, ""},
+        {"the root as the prefix", "$/st", "/", nada, nada, std::nullopt, {}, ""},
+        {"a newline, letters beyond ASCII, doubled and trailing slashes in the prefix", "", "$/ção\nnova//x/./", nada,
+         nada, std::nullopt, {}, ""},
         {"an installed folder replaced by a link to a user's folder of the same names", "", "$/p",
          [&](const std::string& r) {
              for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) arquivo(r + "/meu/Arquivos/Imagens/" + n);
