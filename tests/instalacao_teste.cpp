@@ -120,9 +120,20 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     const Window w = janela::janela_do_jogo(x.d(), 10s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
-    // Docks match the window to the desktop entry by its class.
+    // Docks match the window to the desktop entry by the class of its
+    // top-level window: the library draws in a child of the one it names,
+    // and the window found first may be either.
+    Window topo = w;
+    for (;;) {
+        Window raiz = 0, pai = 0, *filhos = nullptr;
+        unsigned n = 0;
+        ASSERT_TRUE(XQueryTree(x.d(), topo, &raiz, &pai, &filhos, &n));
+        if (filhos) XFree(filhos);
+        if (pai == raiz) break;
+        topo = pai;
+    }
     XClassHint dica;
-    ASSERT_TRUE(XGetClassHint(x.d(), w, &dica));
+    ASSERT_TRUE(XGetClassHint(x.d(), topo, &dica));
     const std::string classe = dica.res_class;
     XFree(dica.res_name);
     XFree(dica.res_class);
