@@ -166,8 +166,9 @@ BITMAP* desenha_mar() {
 // -------------------------------------------------------------- the boats ---
 
 // A boat seen from above, in its own frame: u runs from the bow (0) to the
-// stern (176), v across the beam from port (-32) to starboard (32).
-constexpr int comprimento = 177;
+// stern (176), v across the beam from port (-32) to starboard (32). It is
+// as long as a frame heading up or down is tall.
+constexpr int comprimento = folha::quadro(folha::Direcao::baixo).h;
 constexpr int boca = 32;  // half the beam
 
 double meia_largura(double u) {
