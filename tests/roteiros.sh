@@ -12,9 +12,11 @@ set -eu
 fonte=$1
 base=$(mktemp -d /tmp/jogo-roteiros-XXXXXX)
 restos="$base/restos"
+# Each once: a process id killed before may be another process's by now.
 mata_restos() {
   if [ -f "$restos" ]; then
     while read -r pid; do kill "$pid" 2>/dev/null || true; done < "$restos"
+    : > "$restos"
   fi
 }
 limpa() {
