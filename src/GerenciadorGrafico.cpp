@@ -49,6 +49,20 @@ void instala_sinais() {
 }
 #endif
 
+// After a failure's box. On X the library's exit frees its settings while
+// its event thread may still be reading them: a keymap change just then
+// (X sends one when a key comes from another keyboard than the last) crashed
+// the game now and then. Nothing of the library needs undoing once its window
+// is closed; the process's end releases the rest.
+[[noreturn]] void sai_apos_falha() {
+#ifndef _WIN32
+    std::fflush(nullptr);
+    std::_Exit(-1);
+#else
+    std::exit(-1);
+#endif
+}
+
 }  // namespace
 
 void GerenciadorGrafico::init() {
@@ -72,7 +86,7 @@ void GerenciadorGrafico::init() {
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, mundo::largura_tela, mundo::altura_tela, 0, 0) != 0) {
         allegro_message("%s", allegro_error);
         encerra_pelo_sinal();
-        std::exit(-1);
+        sai_apos_falha();
     }
     install_timer();
     // Without the keyboard Escape could never end the game.
@@ -126,7 +140,7 @@ void GerenciadorGrafico::falha(const std::string& texto) {
 #endif
     allegro_message("%s", texto.c_str());
     encerra_pelo_sinal();
-    std::exit(-1);
+    sai_apos_falha();
 }
 
 BITMAP* GerenciadorGrafico::carregaimagem(const char* caminho, int largura, int altura) {
