@@ -220,6 +220,9 @@ one steered with the arrow keys and one with W, S, D and A. Boats that
 touch block each other. Press and hold Escape to end the game.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake)
+# Named for the architecture the build is for, which a check holds the
+# staged programs to.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${JOGO_ARQUITETURA_DEB})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake ${CMAKE_CURRENT_LIST_DIR}/arquitetura.cmake)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/empacota.cmake)
 include(CPack)

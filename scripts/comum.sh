@@ -43,7 +43,7 @@ instala() {
   # shellcheck disable=SC2086
   if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq &&
       $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-        install -y -qq --no-install-recommends $faltam; } > "$registro" 2>&1; then
+        install -y -qq --no-install-recommends --no-remove $faltam; } > "$registro" 2>&1; then
     cat "$registro" >&2
     rm -f "$registro"
     echo "installing the packages failed" >&2

@@ -127,7 +127,7 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status) << "still running after OK";
-    EXPECT_EQ(*status, 255) << "1000 and more is a signal";
+    EXPECT_EQ(*status, 255) << "1000 and more is a signal; stderr: " << jogo.erro();
 }
 
 // Every fault for every image, but for the size limits: a sea of any size is
@@ -220,7 +220,8 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
         std::filesystem::copy_file(JOGO_BIN, programa);
         for (const std::string& p : {home.caminho(), links.caminho()})
             std::filesystem::permissions(p, static_cast<std::filesystem::perms>(0755));
-        args = {"--reuid=65534", "--regid=65534", "--clear-groups", programa};
+        args = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+        for (const std::string& a : janela::comando(programa)) args.push_back(a);
         programa = "/usr/bin/setpriv";
     }
     janela::Servidor x;

@@ -31,6 +31,15 @@ namespace {
 
 using relogio = std::chrono::steady_clock;
 
+#ifdef JANELA_EMULADOR
+std::string maquina_elf(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    char cabecalho[20] = {};
+    if (!f.read(cabecalho, sizeof cabecalho) || std::memcmp(cabecalho, "\x7f" "ELF", 4) != 0) return "";
+    return std::string(cabecalho + 18, 2);
+}
+#endif
+
 // What can be read of a file; empty or short when it goes away meanwhile, as
 // the files of a process under /proc do when the process ends.
 std::string le_arquivo(const std::string& caminho) {
@@ -129,6 +138,20 @@ void Imagem::grava(const std::string& caminho) const {
     for (const Cor& c : px) f << static_cast<char>(c.r) << static_cast<char>(c.g) << static_cast<char>(c.b);
 }
 
+std::vector<std::string> comando(const std::string& programa) {
+#ifdef JANELA_EMULADOR
+    if (maquina_elf(programa) == maquina_elf("/proc/self/exe")) {
+        // The emulator's command line, its words one space apart.
+        std::istringstream palavras(JANELA_EMULADOR);
+        std::vector<std::string> linha{std::istream_iterator<std::string>(palavras),
+                                       std::istream_iterator<std::string>()};
+        linha.push_back(programa);
+        return linha;
+    }
+#endif
+    return {programa};
+}
+
 Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
                    const std::vector<std::string>& args, bool nucleo) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";
@@ -149,7 +172,7 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
     std::vector<char*> envp;
     for (std::string& e : ambiente) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> linha{programa};
+    std::vector<std::string> linha = comando(programa);
     linha.insert(linha.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : linha) argv.push_back(a.data());

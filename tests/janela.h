@@ -51,9 +51,16 @@ struct Imagem {
     void grava(const std::string& caminho) const;
 };
 
-// One run of a program, standard output and error kept in files; it throws
-// if the program cannot be started, and never waits for or signals any
-// process but its own.
+// The command line that starts a program. A cross build's own programs
+// cannot be run by the kernel (no binfmt is registered for them), so they
+// start through the emulator, as the harness itself runs; the build
+// machine's programs (the shell, Xvfb) start as they are. For a program
+// started through another, such as a shell's exec.
+std::vector<std::string> comando(const std::string& programa);
+
+// One run of a program, started through comando(), standard output and
+// error kept in files; it throws if the program cannot be started, and never
+// waits for or signals any process but its own.
 class Processo {
 public:
     // env: variables to set ("NAME=value") or to remove ("NAME"); args: what

@@ -182,7 +182,9 @@ bool para_lendo(janela::Processo& jogo, const std::string& arquivo, milliseconds
 class Sinal : public Programa, public ::testing::WithParamInterface<int> {
 protected:
     void termina_pelo_sinal(janela::Processo& jogo, const std::string& mar = "800x1801") {
-        const auto status = jogo.espera(milliseconds(10000));
+        // Time enough to read the rest of the largest sea, even emulated on a
+        // busy machine.
+        const auto status = jogo.espera(milliseconds(60000));
         ASSERT_TRUE(status) << "still running after the signal";
         EXPECT_EQ(*status, 1000 + GetParam()) << "stderr: " << jogo.erro();
         EXPECT_FALSE(jogo.despejou_nucleo());
@@ -223,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Sinais, Sinal, ::testing::Values(SIGINT, SIGTERM, SIGHU
 
 TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
     // As nohup starts it: the game outlives the terminal.
-    janela::Processo jogo("/bin/sh", pasta.raiz(), env(), {"-c", "trap '' HUP; exec \"$0\"", JOGO_BIN});
+    std::vector<std::string> args{"-c", "trap '' HUP; exec \"$@\"", "sh"};
+    for (const std::string& a : janela::comando(JOGO_BIN)) args.push_back(a);
+    janela::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";

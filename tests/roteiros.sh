@@ -1,13 +1,14 @@
 #!/bin/sh
 # The scripts' own logic, in a copy of scripts/ under a path with a space,
 # with cmake, ctest and dpkg-query replaced by stand-ins that log their
-# arguments, a planted scripts/windows, and an exported CDPATH that leads
-# to a decoy: a failed Windows build fails scripts/test, a second run in the
-# checkout waits for the first, a process left running holds no lock, a user
-# without root or sudo is told in one line what to install, and the release
-# refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files no release
-# made, before it builds or removes anything; then a whole release with
-# cpack stood in for too. Run: roteiros.sh CHECKOUT
+# arguments, a planted scripts/windows and scripts/arm64, and an exported
+# CDPATH that leads to a decoy: a failed Windows or arm64 build fails
+# scripts/test, and JOGO_SEM_ARM64=1 leaves the arm64 tests out; a second
+# run in the checkout waits for the first, a process left running holds no
+# lock, a user without root or sudo is told in one line what to install, and
+# the release refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files
+# no release made, before it builds or removes anything; then a whole
+# release with cpack stood in for too. Run: roteiros.sh CHECKOUT
 set -eu
 fonte=$1
 base=$(mktemp -d /tmp/jogo-roteiros-XXXXXX)
@@ -81,6 +82,13 @@ windows_ok() {
   chmod +x "$copia/scripts/windows"
 }
 
+# The arm64 build, planted: its last line is the package's path.
+arm64() {  # STATUS
+  printf '#!/bin/sh\necho "%s"\nexit %s\n' "$copia/build-arm64/jogo/jogo_1.2.0_arm64.deb" "$1" > "$copia/scripts/arm64"
+  chmod +x "$copia/scripts/arm64"
+}
+arm64 0
+
 roda() {  # OUT ERR SCRIPT [ARGS]: a script of the copy, run from the copy; sets $status
   saida=$1 erro=$2 script=$3
   shift 3
@@ -112,6 +120,7 @@ chamou "-DJOGO_TESTES_WINDOWS=ON" || falha "the Windows tests were not asked for
 chamou "-DJOGO_ZIP_WINDOWS=$zip" || falha "the zip's path did not reach CMake whole: $(cat "$chamadas")"
 chamou "-S" && chamou "$copia" || falha "CMake was not given the checkout's own folder: $(cat "$chamadas")"
 chamou ctest || falha "the tests did not run"
+chamou "-DJOGO_ARM64=$copia/build-arm64/jogo" || falha "the arm64 build did not reach CMake: $(cat "$chamadas")"
 flock -n "$copia/.trava" true || falha "a process the tests left running holds the checkout's lock"
 mata_restos
 
@@ -122,6 +131,18 @@ roda "$base/o" "$base/e" test
 [ "$status" -eq 0 ] || { cat "$base/e"; falha "JOGO_SEM_WINDOWS=1 scripts/test: status $status"; }
 chamou "-DJOGO_TESTES_WINDOWS=OFF" || falha "JOGO_SEM_WINDOWS=1 still asked for the Windows tests"
 chamou ctest || falha "JOGO_SEM_WINDOWS=1: the tests did not run"
+
+# The arm64 build's outcome, and JOGO_SEM_ARM64=1.
+arm64 1
+: > "$chamadas"
+roda "$base/o" "$base/e" test
+[ "$status" -ne 0 ] || falha "a failed arm64 build left scripts/test with status 0"
+chamou cmake && falha "scripts/test went on to configure after the arm64 build failed"
+: > "$chamadas"
+JOGO_SEM_ARM64=1 roda "$base/o" "$base/e" test
+[ "$status" -eq 0 ] || { cat "$base/e"; falha "JOGO_SEM_ARM64=1 scripts/test: status $status"; }
+chamou "-DJOGO_ARM64=" || falha "JOGO_SEM_ARM64=1 still asked for the arm64 tests: $(cat "$chamadas")"
+arm64 0
 
 # Two runs at once: the second waits until the first has ended.
 : > "$chamadas"
@@ -189,7 +210,7 @@ roda "$base/o" "$base/e" release
 
 # A whole release, with the builds stood in for, in a checkout whose commit
 # holds names tar could mistake: a failed artefact fails it and leaves no
-# dist/; a good one gives the four files, the tarball the commit's files;
+# dist/; a good one gives the five files, the tarball the commit's files;
 # and from that tarball unpacked, with a stray file, the same tarball.
 repo="$base/um repo"
 mkdir -p "$repo/pacote" "$repo/--directory="
@@ -208,6 +229,8 @@ chmod +x "$bin/cpack"
 # It fails after it has made a file, which a hidden failure would ship.
 printf '#!/bin/sh\nmkdir -p "$2"\nprintf zip > "$2/j.zip"\necho "$2/j.zip"\nexit 1\n' > "$repo/scripts/windows"
 chmod +x "$repo/scripts/windows"
+printf '#!/bin/sh\nmkdir -p "$2"\nprintf deb > "$2/a.deb"\necho "$2/a.deb"\n' > "$repo/scripts/arm64"
+chmod +x "$repo/scripts/arm64"
 git -C "$repo" init -q
 git -C "$repo" add -A
 git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qm um
@@ -227,7 +250,8 @@ if [ "$status" -ne 0 ]; then
 else
   [ "$(tail -n 1 "$base/o")" = "$repo/dist" ] || falha "the release's last line is not dist/: $(tail -n 1 "$base/o")"
   (cd "$repo/dist" && ls -A) > "$base/feitos"
-  printf '%s\n' SHA256SUMS jogo-1.2.0-win64.zip jogo-1.2.0.tar.gz jogo_1.2.0_amd64.deb | cmp -s - "$base/feitos" ||
+  printf '%s\n' SHA256SUMS jogo-1.2.0-win64.zip jogo-1.2.0.tar.gz jogo_1.2.0_amd64.deb jogo_1.2.0_arm64.deb |
+    cmp -s - "$base/feitos" ||
     falha "dist/ holds: $(cat "$base/feitos")"
   (cd "$repo/dist" && sha256sum --check --strict --quiet SHA256SUMS) || falha "SHA256SUMS does not match"
   mkdir "$base/lido" "$base/commit"

@@ -1,0 +1,145 @@
+// The arm64 package, from the cross build: named and built for arm64, the
+// same files and modes as the build machine's package, clean for lintian,
+// hardened, and loadable on a kernel with 64 KiB pages. The arm64 game
+// itself is tested by the cross build's own tests, under the emulator.
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "janela.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using janela::aspas;
+using janela::roda;
+using janela::Saida;
+
+// A .deb from a build's package configuration, made under a private umask
+// (the modes must not follow it); empty if CPack failed, with its output.
+struct Feito {
+    std::string deb;
+    Saida cpack;
+};
+Feito empacota(const std::string& configuracao, const std::string& pasta) {
+    Feito f;
+    f.cpack = roda("umask 077 && " + aspas(CPACK_BIN) + " -G DEB --config " + aspas(configuracao) + " -B " +
+                   aspas(pasta));
+    for (const auto& e : fs::directory_iterator(pasta))
+        if (e.path().extension() == ".deb") f.deb = e.path();
+    return f;
+}
+
+// The package scripts/arm64 made.
+std::string deb() { return std::string(ARM64_DIR) + "/jogo_" + JOGO_VERSAO + "_arm64.deb"; }
+
+// Unpacked.
+class PacoteArm64 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        aberto = new janela::Pasta;
+        const Saida x = roda("dpkg-deb -x " + aspas(deb()) + " " + aspas(aberto->caminho()));
+        ASSERT_EQ(x.status, 0) << x.texto;
+    }
+    static void TearDownTestSuite() {
+        delete aberto;
+        aberto = nullptr;
+    }
+    static std::string programa() { return aberto->caminho() + "/usr/lib/games/jogo/jogo"; }
+    static inline janela::Pasta* aberto = nullptr;
+};
+
+TEST_F(PacoteArm64, IsNamedForArm64AndDependsOnTheArm64RuntimeLibraries) {
+    const Saida arq = roda("dpkg-deb -f " + aspas(deb()) + " Architecture");
+    EXPECT_EQ(arq.texto, "arm64\n");
+    // dpkg-shlibdeps found each in the arm64 libraries' own package data.
+    const Saida depende = roda("dpkg-deb -f " + aspas(deb()) + " Depends");
+    for (const char* d : {"liballegro4.4 (>= ", "libc6 (>= ", "libstdc++6 (>= ", "libgcc-s1 (>= "})
+        EXPECT_NE(depende.texto.find(d), std::string::npos) << d << " missing from " << depende.texto;
+    EXPECT_EQ(depende.texto.find("-dev"), std::string::npos) << depende.texto;
+    for (const char* a : {":amd64", ":arm64", ":any"}) EXPECT_EQ(depende.texto.find(a), std::string::npos) << depende.texto;
+}
+
+// Names and modes, line by line: a player on a Pi gets what a player on a
+// PC gets, but the program.
+TEST(EmpacotaArm64, HoldsTheSameFilesWithTheSameModesAsTheBuildMachinesPackage) {
+    const auto lista = [](const std::string& d) {
+        const Saida s = roda("dpkg-deb -c " + aspas(d) + " | awk '{ print $1, $NF }'");
+        EXPECT_EQ(s.status, 0) << s.texto;
+        return s.texto;
+    };
+    janela::Pasta pasta;
+    const Feito nativo = empacota(std::string(BUILD_DIR) + "/CPackConfig.cmake", pasta.caminho());
+    ASSERT_FALSE(nativo.deb.empty()) << nativo.cpack.texto;
+    const std::string arm64 = lista(deb());
+    EXPECT_NE(arm64.find("-rwxr-xr-x ./usr/lib/games/jogo/jogo\n"), std::string::npos) << arm64;
+    EXPECT_EQ(arm64, lista(nativo.deb));
+}
+
+TEST_F(PacoteArm64, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
+    const Saida s = roda("lintian --display-info " + aspas(deb()));
+    std::istringstream linhas(s.texto);
+    for (std::string l; std::getline(linhas, l);) {
+        // Debian 13's lintian: the AppStream id is not reverse-DNS, as for
+        // the build machine's package.
+        if (l == "W: jogo: appstream-metadata-validation-failed Problems reported by \"appstreamcli validate-tree\".")
+            continue;
+        EXPECT_FALSE(l.rfind("E: ", 0) == 0 || l.rfind("W: ", 0) == 0) << l;
+        EXPECT_EQ(l.find("hardening-"), std::string::npos) << l;
+    }
+    EXPECT_NE(s.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << s.texto;
+}
+
+TEST_F(PacoteArm64, TheProgramIsAnArm64PieHardenedAsDebianBuildsAre) {
+    const Saida f = roda("file -b " + aspas(programa()));
+    EXPECT_NE(f.texto.find("ELF 64-bit LSB pie executable, ARM aarch64"), std::string::npos) << f.texto;
+    const Saida h = roda("hardening-check " + aspas(programa()) + " 2>/dev/null");
+    for (const char* c : {"Position Independent Executable: yes", "Stack protected: yes",
+                          "Fortify Source functions: yes", "Read-only relocations: yes", "Immediate binding: yes"})
+        EXPECT_NE(h.texto.find(c), std::string::npos) << c << "\n" << h.texto;
+}
+
+// The Raspberry Pi 5's kernel has 16 KiB pages, other arm64 kernels 64 KiB:
+// segments aligned to less do not load there.
+TEST_F(PacoteArm64, EveryLoadSegmentIsAlignedTo64KiB) {
+    const Saida r = roda("LC_ALL=C readelf -lW " + aspas(programa()));
+    ASSERT_EQ(r.status, 0) << r.texto;
+    std::istringstream linhas(r.texto);
+    int carregados = 0;
+    for (std::string l; std::getline(linhas, l);) {
+        std::istringstream campos(l);
+        std::string tipo, alinhamento;
+        campos >> tipo;
+        if (tipo != "LOAD") continue;
+        for (std::string c; campos >> c;) alinhamento = c;
+        EXPECT_EQ(alinhamento, "0x10000") << l;
+        ++carregados;
+    }
+    EXPECT_GE(carregados, 2) << r.texto;
+}
+
+// These pack the build machine's build too. Packed under the other's name,
+// each build fails to pack, saying why.
+TEST(EmpacotaArm64, ABuildIsNeverPackedUnderAnotherArchitecturesName) {
+    const struct {
+        std::string construcao, nome, maquina;
+    } casos[] = {{ARM64_DIR, "amd64", "b700"}, {BUILD_DIR, "arm64", "3e00"}};
+    for (const auto& c : casos) {
+        janela::Pasta saida;
+        const std::string configuracao = saida.caminho() + "/CPackConfig.cmake";
+        const Saida copia = roda("cp " + aspas(c.construcao + "/CPackConfig.cmake") + " " + aspas(configuracao) +
+                                 " && echo 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE " + c.nome + ")' >> " +
+                                 aspas(configuracao));
+        ASSERT_EQ(copia.status, 0) << copia.texto;
+        const Feito f = empacota(configuracao, saida.caminho());
+        EXPECT_NE(f.cpack.status, 0) << c.construcao << " packed as " << c.nome << ":\n" << f.cpack.texto;
+        EXPECT_EQ(f.deb, "") << c.construcao;
+        EXPECT_NE(f.cpack.texto.find("lib/games/jogo/jogo is not built for " + c.nome + " (ELF machine " + c.maquina),
+                  std::string::npos)
+            << f.cpack.texto;
+    }
+}
+
+}  // namespace
