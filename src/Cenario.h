@@ -4,10 +4,9 @@
 
 struct BITMAP;
 
-// The sea behind the figures: scrolls down one pixel in the first 7 of every
-// 15 frames of a count that starts again at 1,000, so 469 times in 1,000
-// frames (the count's last 10 frames move it 7 times); it jumps back a
-// period (mundo.h), where the image repeats itself.
+// The sea behind the figures: scrolls down one pixel in some frames of a
+// counted cycle and jumps back a period, where the image repeats itself
+// (both in mundo.h).
 class Cenario {
 public:
     Cenario() = default;
@@ -31,5 +30,5 @@ private:
     std::int16_t x = 0;
     std::int16_t y = 0;
     std::int16_t v = 0;
-    std::int16_t RV = 0;  // frame counter, 0 to 999
+    std::int16_t RV = 0;  // frame counter, 0 to mundo::contagem_mar - 1
 };

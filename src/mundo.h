@@ -22,6 +22,13 @@ constexpr std::int16_t limite_mar = -615;
 constexpr int periodo_mar = limite_mar - inicio_mar;
 constexpr int altura_mar = altura_tela - inicio_mar;
 
+// The sea's rhythm: it moves in the first quadros_movendo of every
+// ciclo_mar frames of a count that starts again at contagem_mar, so 469
+// times in 1,000 frames (the count's last 10 frames move it 7 times).
+constexpr std::int16_t ciclo_mar = 15;
+constexpr std::int16_t quadros_movendo = 7;
+constexpr std::int16_t contagem_mar = 1000;
+
 // The pictures, as the game opens them: relative to its working directory.
 constexpr const char* imagem_mar = "Arquivos//Imagens//mar.bmp";
 constexpr const char* imagem_jogador1 = "Arquivos//Imagens//Objeto1b.bmp";
