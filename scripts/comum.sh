@@ -8,8 +8,8 @@ raiz=$(cd -- "$(dirname -- "$0")/.." && pwd)
 # whose last line of output is its result can still say it.
 passo() { printf '%s\n' "$*" >&2; }
 
-# One run at a time in a checkout: the scripts share build/ and
-# build-windows/, and two at once break each other's builds. A script holds
+# One run at a time in a checkout: the scripts share build/ and the other
+# build folders, and two at once break each other's builds. A script holds
 # the lock on .trava through descriptor 9 until it ends, and one it calls
 # shares it; what may outlive the script (the tests, the game) is started
 # with 9 closed, so that a process left running keeps no one waiting.
