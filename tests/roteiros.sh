@@ -180,6 +180,17 @@ if [ "$(wc -l < "$base/e")" -ne 1 ] || ! grep -q 'as root, run: apt-get install 
   falha "without root or sudo, not one line on what to install: $(cat "$base/e")"
 fi
 
+# Through a sudo that resets the environment, as sudo's env_reset does, apt
+# still runs non-interactive.
+mkdir "$base/com-sudo"
+cp "$base/sem-sudo/id" "$base/com-sudo/"
+printf '#!/bin/sh\nexec env -i PATH="$PATH" "$@"\n' > "$base/com-sudo/sudo"
+printf '#!/bin/sh\nprintf "%%s\\n" "${DEBIAN_FRONTEND:-unset}" >> "%s"\n' "$base/apt" > "$base/com-sudo/apt-get"
+chmod +x "$base/com-sudo"/*
+(export FALTA=1 PATH="$base/com-sudo:$PATH" && roda "$base/o" "$base/e" run)
+[ "$(sort -u "$base/apt" 2>/dev/null)" = noninteractive ] ||
+  falha "apt under sudo did not get DEBIAN_FRONTEND=noninteractive: $(cat "$base/apt" "$base/e")"
+
 # The release's input, refused before anything is built or removed.
 for data in ontem -1 12345678901234 1.5 315532799; do
   export SOURCE_DATE_EPOCH="$data"
