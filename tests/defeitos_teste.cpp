@@ -148,6 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
         return a + "_" + defeitos[std::get<1>(i.param)].nome;
     });
 
+// Each folder from `base` down to `base/resto` made and opened to all, and
+// a file opened to all: as root the game runs as nobody, whatever the umask.
+void abre_pastas(const std::filesystem::path& base, const std::filesystem::path& resto) {
+    std::filesystem::path p = base;
+    for (const auto& parte : resto) {
+        p /= parte;
+        std::filesystem::create_directory(p);
+        std::filesystem::permissions(p, static_cast<std::filesystem::perms>(0755));
+    }
+}
+void abre(const std::string& arquivo) {
+    std::filesystem::permissions(arquivo, static_cast<std::filesystem::perms>(0644));
+}
+
 // The player's own picture, reached as the launcher reaches it: the game
 // runs in a folder of links to the player's data folder, and the box names
 // the player's file, never the folder of links.
@@ -167,6 +181,7 @@ const DoJogador do_jogador[] = {
     {"Png",
      [](auto& a) {
          std::ofstream(a, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+         abre(a);
          return a;
      },
      longo + png},
@@ -200,13 +215,15 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
     set_color_depth(24);
     janela::Pasta home, links;
     const std::string proprias = home.caminho() + "/.local/share/jogo/Arquivos/Imagens";
-    std::filesystem::create_directories(proprias);
-    std::filesystem::create_directories(links.caminho() + "/Arquivos/Imagens");
+    abre_pastas(home.caminho(), ".local/share/jogo/Arquivos/Imagens");
+    abre_pastas(links.caminho(), "Arquivos/Imagens");
     {
         apoio::PastaDeJogo instaladas;
         apoio::imagens_boas(instaladas);
-        for (const char* n : {"mar.bmp", "Objeto2b.bmp"})
+        for (const char* n : {"mar.bmp", "Objeto2b.bmp"}) {
             std::filesystem::copy_file(instaladas.caminho(n), proprias + "/" + n);
+            abre(proprias + "/" + n);
+        }
     }
     const std::string arquivo = d.faz(proprias + "/Objeto1b.bmp");
     for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
@@ -218,6 +235,7 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
         // Nobody must be able to reach the program and the folders.
         programa = links.caminho() + "/jogo";
         std::filesystem::copy_file(JOGO_BIN, programa);
+        std::filesystem::permissions(programa, static_cast<std::filesystem::perms>(0755));
         for (const std::string& p : {home.caminho(), links.caminho()})
             std::filesystem::permissions(p, static_cast<std::filesystem::perms>(0755));
         args = {"--reuid=65534", "--regid=65534", "--clear-groups"};

@@ -262,7 +262,9 @@ TEST_F(Lancador, SaysPlainlyWhenItCannotMakeItsFolder) {
     fs::create_directory(so_leitura);
     for (const std::string& p : {palco->caminho(), home.caminho(), tmp.caminho()}) fs::permissions(p, fs::perms(0755));
     fs::permissions(so_leitura, fs::perms(0555));
-    fs::permissions(home.caminho() + "/.local", fs::perms(0755));
+    // Every folder on the way to the picture, whatever the umask.
+    fs::path no_caminho = home.caminho();
+    for (const auto& parte : fs::path(pasta_propria).relative_path()) fs::permissions(no_caminho /= parte, fs::perms(0755));
     const bool root = geteuid() == 0;
     const struct {
         std::string pasta, porque;
