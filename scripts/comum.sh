@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shared by the scripts in this folder: sourced, not run.
 
 # An exported CDPATH would make cd print the folder, and raiz two lines.

@@ -14,7 +14,7 @@ clone="$base/uma pasta/jogo"
 git clone -q "$fonte" "$clone"
 registro="$base/build.log"
 if ! { cmake -S "$clone" -B "$clone/build" -DJOGO_TESTS=ON -DJOGO_BENCH=ON -DJOGO_WERROR=ON &&
-    cmake --build "$clone/build" -j "$(nproc)" --target jogo jogo_rastreio testes_processo testes_arnes testes_pacote \
+    cmake --build "$clone/build" -j "$(nproc)" --target jogo jogo_rastreio testes_processo testes_arnes testes_pacote testes_lancador \
       bench_quadro bench_janela
   } > "$registro" 2>&1; then
   cat "$registro"

@@ -107,7 +107,8 @@ mkdir "$base/commit" "$base/lido"
 git -C "$um" archive --format=tar -o "$base/commit.tar" HEAD
 tar -xf "$base/commit.tar" -C "$base/commit"
 tar -xzf "$um"/dist/jogo-*.tar.gz -C "$base/lido"
-if [ ! -f "$base"/lido/jogo-*/.arquivos ]; then
+lista=$(find "$base/lido" -mindepth 2 -maxdepth 2 -name .arquivos)
+if [ -z "$lista" ] || [ ! -f "$lista" ]; then
   echo "the tarball carries no list of its files"
   falhou=1
 fi
