@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <regex>
@@ -203,6 +204,36 @@ TEST_F(Zip, ExeManifestAsksForNoRightsTodaysControlsAndNamesWindows7To11) {
     EXPECT_EQ(m.find("dpiAware"), std::string::npos) << "the window stays DPI-unaware";
 }
 
+// A Linux path as the Windows program sees it.
+std::string no_windows(std::string caminho) {
+    if (caminho.back() == '/') caminho.pop_back();
+    for (char& c : caminho)
+        if (c == '/') c = '\\';
+    return "Z:" + caminho;
+}
+
+// How long a loaded two-core machine may take to show what is waited for:
+// eight Wine prefixes starting at once each bring their own server and
+// services. Only a failure waits that long.
+constexpr std::chrono::seconds paciencia{120};
+
+// The program's exit code as a Windows caller reads it. Wine's server sends
+// SIGKILL to a process once its Windows threads have ended, so on a loaded
+// machine the Unix status of `wine jogo.exe` may be SIGKILL while the program
+// itself ended with its code; Wine's cmd, the program's parent here (see
+// SobWine::inicia), waits for it and writes what GetExitCodeProcess gives.
+// Nothing if it is still running after `prazo`; INT_MIN, no exit code, if
+// cmd ended without writing one.
+std::optional<int> codigo_de_saida(janela::Processo& jogo, std::chrono::milliseconds prazo) {
+    if (!jogo.espera(prazo)) return std::nullopt;
+    const std::string saida = jogo.saida();
+    std::smatch m;
+    if (std::regex_search(saida, m, std::regex("jogo\\.exe ended with (-?\\d+)"))) return std::stoi(m[1]);
+    ADD_FAILURE() << "cmd ended (status " << *jogo.espera(0ms) << ") without the exit code; its output: " << saida
+                  << "; stderr: " << jogo.erro().substr(0, 2000);
+    return std::numeric_limits<int>::min();
+}
+
 // The game under Wine: one X server and one Wine prefix for all the tests of
 // a mode.
 template <class Modo>
@@ -223,6 +254,8 @@ public:
             const Saida s = roda(env + c);
             ASSERT_EQ(s.status, 0) << c << ": " << s.texto;
         }
+        std::ofstream(prefixo->caminho() + "/inicia.bat", std::ios::binary)
+            << "@%1\r\n@echo jogo.exe ended with %errorlevel%\r\n";
     }
     static void TearDownTestSuite() {
         // Only this prefix's server, and only this test's X server.
@@ -245,14 +278,17 @@ protected:
         if (x)
             for (const char* t : {"Right", "Escape", "Return"}) janela::solta(x->d(), t);
     }
-    // The program in its folder, or elsewhere (a Linux path) from `pasta`.
+    // The program in its folder, or elsewhere (a Linux path) from `pasta`,
+    // started by a batch file as a Windows caller would, which then writes
+    // its exit code (codigo_de_saida reads it).
     std::unique_ptr<janela::Processo> inicia(const std::string& depuracao = "-all", const std::string& pasta = "",
                                              const std::string& programa = "jogo.exe") {
         return std::make_unique<janela::Processo>(
             "/usr/bin/wine", pasta.empty() ? em("") : pasta,
             std::vector<std::string>{"WINEPREFIX=" + prefixo->caminho(), "DISPLAY=" + x->nome(),
                                      "WINEDEBUG=" + depuracao, "WINEDLLOVERRIDES=mscoree,mshtml="},
-            std::vector<std::string>{programa});
+            std::vector<std::string>{"cmd", "/c", no_windows(prefixo->caminho() + "/inicia.bat"),
+                                     programa[0] == '/' ? no_windows(programa) : programa});
     }
     // The whole screen: the game's window is wherever Wine puts it, inside
     // its desktop window or on its own.
@@ -273,19 +309,55 @@ protected:
     // Gives the keyboard to the game, as a click on it would: to Wine's
     // desktop, which passes it on, or to the game's own window. That focus
     // change is what hung the library's exit without a virtual desktop.
+    // A key pressed while the game takes the focus in is lost (its keyboard
+    // is acquired anew and sees only later presses), so this returns once
+    // the window has changed twice since, as a player sees the game go on.
     void foca() {
-        if (Modo::virtual_) janela::janela_por_classe(x->d(), "explorer.exe", 5s);
-        else janela::janela_do_jogo(x->d(), 5s);
+        const Window w = Modo::virtual_ ? janela::janela_por_classe(x->d(), "explorer.exe", paciencia)
+                                        : janela::janela_do_jogo(x->d(), paciencia);
+        ASSERT_NE(w, 0u) << "no window to give the keyboard to";
+        janela::Imagem antes = janela::captura(x->d(), DefaultRootWindow(x->d()));
+        const auto fim = std::chrono::steady_clock::now() + paciencia;
+        for (int mudou = 0; mudou < 2 && std::chrono::steady_clock::now() < fim;) {
+            std::this_thread::sleep_for(50ms);
+            janela::Imagem agora = janela::captura(x->d(), DefaultRootWindow(x->d()));
+            if (agora.px.size() != antes.px.size() ||
+                !std::equal(agora.px.begin(), agora.px.end(), antes.px.begin(),
+                            [](const janela::Cor& a, const janela::Cor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; })) {
+                ++mudou;
+                antes = std::move(agora);
+            }
+        }
     }
     // The game's client corner on the screen, once player 2 shows at its
     // start (player 1's white is also in Wine's window frame).
     std::pair<int, int> canto(const janela::Processo& jogo) {
-        const auto fim = std::chrono::steady_clock::now() + 30s;
+        const auto fim = std::chrono::steady_clock::now() + paciencia;
         while (olha().jogador[1].quadro == partida::nenhum && std::chrono::steady_clock::now() < fim)
             std::this_thread::sleep_for(100ms);
         const Figura dois = partida::le(ultima).jogador[1];
         EXPECT_EQ(dois.quadro, partida::baixo) << partida::texto(1, dois) << "; stderr: " << jogo.erro();
         return {dois.x0 - 450, dois.y0 - 250};
+    }
+    // Holds the key until the window shows the figures moved and then at
+    // rest (three looks 300 ms apart agree), then lets go: however slowly a
+    // loaded machine lets the game run, what it shows is where they stop.
+    Cena segura_ate_parar(int ox, int oy, const char* tecla) {
+        const Cena inicio = janela_do_jogo(ox, oy);
+        auto iguais = [](const Cena& a, const Cena& b) {
+            return a.jogador[0] == b.jogador[0] && a.jogador[1] == b.jogador[1];
+        };
+        janela::aperta(x->d(), tecla);
+        const auto fim = std::chrono::steady_clock::now() + paciencia;
+        Cena antes = janela_do_jogo(ox, oy), agora = antes;
+        for (int parada = 0; parada < 2 && std::chrono::steady_clock::now() < fim;) {
+            std::this_thread::sleep_for(300ms);
+            agora = janela_do_jogo(ox, oy);
+            parada = iguais(agora, antes) && !iguais(agora, inicio) ? parada + 1 : 0;
+            antes = agora;
+        }
+        janela::solta(x->d(), tecla);
+        return agora;
     }
     static inline janela::Servidor* x = nullptr;
     static inline janela::Pasta* prefixo = nullptr;
@@ -304,7 +376,7 @@ TYPED_TEST_SUITE(SobWine, Modos, NomeDoModo);
 TYPED_TEST(SobWine, StartsAsOnLinuxTakesKeysAndEndsWithZeroOnEscape) {
     partida::grava_imagens(this->em("Arquivos/Imagens"));
     const auto jogo = this->inicia();
-    if (TypeParam::virtual_) ASSERT_NE(janela::janela_por_classe(this->x->d(), "explorer.exe", 20s), 0u) << "no Wine desktop";
+    if (TypeParam::virtual_) ASSERT_NE(janela::janela_por_classe(this->x->d(), "explorer.exe", paciencia), 0u) << "no Wine desktop";
 
     const auto [ox, oy] = this->canto(*jogo);
     ASSERT_FALSE(this->HasFailure());
@@ -319,18 +391,16 @@ TYPED_TEST(SobWine, StartsAsOnLinuxTakesKeysAndEndsWithZeroOnEscape) {
         EXPECT_LT(partida::linha(this->ultima.em(ox + px, oy + py)), 0)
             << "sea outside the window at " << px << ", " << py;
 
-    // Right turns player 1 wide (down by 56) and moves it right, as on Linux.
+    // Right turns player 1 wide (down by 56) and moves it right until it
+    // touches player 2, as on Linux.
     this->foca();
-    janela::segura(this->x->d(), {"Right"}, 300ms);
-    std::this_thread::sleep_for(300ms);
-    c = this->janela_do_jogo(ox, oy);
-    EXPECT_EQ(c.jogador[0].quadro, partida::direita) << partida::texto(0, c.jogador[0]);
-    EXPECT_EQ(c.jogador[0].y0, 306);
-    EXPECT_GT(c.jogador[0].x0, 251);
+    ASSERT_FALSE(this->HasFailure());
+    c = this->segura_ate_parar(ox, oy, "Right");
+    EXPECT_TRUE(partida::em(c, 0, partida::direita, 273, 306, 177, 65)) << "273 + 177 = 450, player 2's left edge";
     EXPECT_TRUE(partida::em(c, 1, partida::baixo, 450, 250, 65, 177)) << "player 2 stays";
 
     janela::aperta(this->x->d(), "Escape");
-    const auto status = jogo->espera(20s);
+    const auto status = codigo_de_saida(*jogo, paciencia);
     janela::solta(this->x->d(), "Escape");
     ASSERT_TRUE(status) << "still running with Escape held";
     EXPECT_EQ(*status, 0);
@@ -345,8 +415,9 @@ TYPED_TEST(SobWine, EscapeEndsItWithZeroEveryTime) {
         this->canto(*jogo);
         ASSERT_FALSE(this->HasFailure());
         this->foca();
+        ASSERT_FALSE(this->HasFailure());
         janela::aperta(this->x->d(), "Escape");
-        const auto status = jogo->espera(20s);
+        const auto status = codigo_de_saida(*jogo, paciencia);
         janela::solta(this->x->d(), "Escape");
         ASSERT_TRUE(status) << "hung at exit";
         EXPECT_EQ(*status, 0);
@@ -404,7 +475,7 @@ std::string sem_escapes(const std::string& s) {
 // Wine's trace; `tela`, the last look at the screen.
 Retangulo espera_caixa(Display* d, const janela::Processo& jogo, janela::Imagem& tela) {
     Retangulo caixa;
-    const auto fim = std::chrono::steady_clock::now() + 40s;
+    const auto fim = std::chrono::steady_clock::now() + paciencia;
     do {
         std::this_thread::sleep_for(200ms);
         tela = janela::captura(d, DefaultRootWindow(d));
@@ -452,7 +523,7 @@ void confere(const janela::Processo& jogo, const std::string& esperado, const st
     std::string sem_quebras = esperado;
     sem_quebras.erase(std::remove(sem_quebras.begin(), sem_quebras.end(), '\n'), sem_quebras.end());
     std::optional<Caixa> caixa;
-    const auto fim = std::chrono::steady_clock::now() + 10s;
+    const auto fim = std::chrono::steady_clock::now() + paciencia;
     while (!((caixa = texto_da_caixa(jogo)) && caixa->desenhado == sem_quebras) &&
            std::chrono::steady_clock::now() < fim)
         std::this_thread::sleep_for(200ms);
@@ -466,30 +537,19 @@ void confere(const janela::Processo& jogo, const std::string& esperado, const st
 
 // Return presses its OK once it has the focus: given to the X window the
 // box is seen in (the box's own, or Wine's desktop, which passes it on), as
-// a click on it would. The program may have other windows up. Its status
+// a click on it would. The box takes keys as messages, which wait in its
+// queue however busy the machine is: one press. The program's exit code
 // then, if it ended.
 std::optional<int> aperta_ok(Display* d, const Retangulo& caixa, janela::Processo& jogo) {
-    std::optional<int> status;
-    for (int vez = 0; vez < 5 && !status; ++vez) {
-        int x = 0, y = 0;
-        Window sob = 0;
-        XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
-                              (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
-        if (!sob) break;
-        XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
-        XSync(d, False);
-        janela::segura(d, {"Return"}, 100ms);
-        status = jogo.espera(3s);
-    }
-    return status;
-}
-
-// A Linux path as the Windows program sees it.
-std::string no_windows(std::string caminho) {
-    if (caminho.back() == '/') caminho.pop_back();
-    for (char& c : caminho)
-        if (c == '/') c = '\\';
-    return "Z:" + caminho;
+    int x = 0, y = 0;
+    Window sob = 0;
+    XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
+                          (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
+    if (!sob) return std::nullopt;
+    XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    janela::segura(d, {"Return"}, 100ms);
+    return codigo_de_saida(jogo, paciencia);
 }
 
 TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) {
@@ -530,9 +590,10 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
             "Looked for in the working directory:\n" + pasta,
             {pasta, arquivo});
 
+    // exit(-1): what a Windows caller reads (Linux keeps its low byte, 255).
     const auto status = aperta_ok(d, caixa, *jogo);
     ASSERT_TRUE(status) << "still running after OK";
-    EXPECT_EQ(*status, 255);
+    EXPECT_EQ(*status, -1);
 }
 
 // What to do, the Windows way: started outside its folder, as a shortcut
@@ -585,7 +646,7 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
         const auto jogo = this->inicia("+msgbox,+font", c.pasta, c.programa);
         const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
         confere(*jogo, c.texto, c.longas);
-        EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo).value_or(-1), 255);
+        EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
     }
 }
 
@@ -616,7 +677,7 @@ std::vector<std::uint32_t> icone_argb(const std::string& ico) {
 TEST_F(SobWineSemDesktop, TheWindowShowsTheProgramsIcon) {
     const auto jogo = this->inicia();
     Display* d = this->x->d();
-    const Window w = janela::janela_do_jogo(d, 30s);
+    const Window w = janela::janela_do_jogo(d, paciencia);
     ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo->erro();
     const Atom icone = XInternAtom(d, "_NET_WM_ICON", False);
     std::vector<std::uint32_t> de32;
@@ -645,8 +706,9 @@ TEST_F(SobWineSemDesktop, TheWindowShowsTheProgramsIcon) {
     EXPECT_EQ(diferentes, 0) << "of 1024 pixels differ from the program's icon (Windows' generic one?)";
 
     this->foca();
+    ASSERT_FALSE(this->HasFailure());
     janela::aperta(d, "Escape");
-    const auto status = jogo->espera(20s);
+    const auto status = codigo_de_saida(*jogo, paciencia);
     janela::solta(d, "Escape");
     EXPECT_EQ(status.value_or(-1), 0);
 }
