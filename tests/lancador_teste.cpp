@@ -57,9 +57,25 @@ pid_t filho_de(pid_t pai, std::chrono::milliseconds prazo) {
     return -1;
 }
 
+// The child of the launcher `pai` that is the game's program, once it is
+// (the launcher runs other commands before it); -1 if none comes in time.
+pid_t programa_de(pid_t pai, const std::string& programa, std::chrono::milliseconds prazo) {
+    const auto fim = std::chrono::steady_clock::now() + prazo;
+    const std::string lista = "/proc/" + std::to_string(pai) + "/task/" + std::to_string(pai) + "/children";
+    do {
+        std::istringstream filhos(conteudo_de(lista));
+        for (pid_t p; filhos >> p;) {
+            std::error_code e;
+            if (fs::read_symlink("/proc/" + std::to_string(p) + "/exe", e) == programa) return p;
+        }
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < fim);
+    return -1;
+}
+
 // Whether process `p` has ended (gone, or a zombie nobody reaps), and the
-// window it showed with it, within `prazo`.
-bool acabou(pid_t p, Display* d, Window w, std::chrono::milliseconds prazo) {
+// window it showed, if any, with it, within `prazo`.
+bool acabou(pid_t p, std::chrono::milliseconds prazo, Display* d = nullptr, Window w = 0) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     do {
         const std::string stat = conteudo_de("/proc/" + std::to_string(p) + "/stat");
@@ -67,7 +83,7 @@ bool acabou(pid_t p, Display* d, Window w, std::chrono::milliseconds prazo) {
         const bool morto = stat.empty() || (fecha != std::string::npos && fecha + 2 < stat.size() &&
                                             (stat[fecha + 2] == 'Z' || stat[fecha + 2] == 'X'));
         XWindowAttributes a;
-        if (morto && !XGetWindowAttributes(d, w, &a)) return true;
+        if (morto && (w == 0 || !XGetWindowAttributes(d, w, &a))) return true;
         std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < fim);
     return false;
@@ -99,6 +115,7 @@ protected:
         palco = nullptr;
     }
     static std::string lancador() { return palco->caminho() + "/usr/games/jogo"; }
+    static std::string programa() { return palco->caminho() + "/usr/lib/games/jogo/jogo"; }
     static std::string sea() { return conteudo_de(palco->caminho() + "/usr/share/games/jogo/Arquivos/Imagens/mar.bmp"); }
     static inline janela::Pasta* palco = nullptr;
 
@@ -140,36 +157,66 @@ TEST_P(Sinal, EndsTheGameRemovesItsFolderAndExitsWith128PlusTheSignal) {
     const auto status = e.jogo->espera(10s);
     ASSERT_TRUE(status) << "the launcher is still running";
     EXPECT_EQ(*status, 128 + GetParam());
-    EXPECT_TRUE(acabou(e.programa, e.x.d(), e.w, 5s)) << "the game outlived its launcher";
+    EXPECT_TRUE(acabou(e.programa, 5s, e.x.d(), e.w)) << "the game outlived its launcher";
     EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "left behind: " << entradas(tmp.caminho()).front();
 }
 
-INSTANTIATE_TEST_SUITE_P(HupIntTerm, Sinal, ::testing::Values(SIGHUP, SIGINT, SIGTERM),
+// The same while the game's box is up, over a player's broken picture: the
+// game waits for the box, so the box must go too, and at once.
+TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
+    grava(propria("Objeto1b.bmp"), "not a picture\n");
+    janela::Servidor x;
+    janela::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
+    const pid_t programa = programa_de(jogo.pid(), Lancador::programa(), 15s);
+    ASSERT_GT(programa, 0) << "the game is not the launcher's child; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::mensagem(programa, 15s)) << "no message box; stderr: " << jogo.erro();
+    const pid_t caixa = filho_de(programa, 5s);
+    ASSERT_GT(caixa, 0);
+
+    ASSERT_EQ(kill(jogo.pid(), GetParam()), 0);
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status) << "the launcher is still running";
+    EXPECT_EQ(*status, 128 + GetParam());
+    EXPECT_TRUE(acabou(programa, 5s)) << "the game outlived its launcher";
+    EXPECT_TRUE(acabou(caixa, 5s)) << "the box outlived its game";
+    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "left behind: " << entradas(tmp.caminho()).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(HupIntQuitTerm, Sinal, ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM),
                          [](const auto& i) { return std::string(sigabbrev_np(i.param)); });
 
-// Started ignoring INT, as a script's background job is, the launcher
-// keeps it ignored for the game too; TERM still ends both.
-TEST_F(Lancador, StartedIgnoringIntItLeavesTheGameIgnoringIt) {
+// Started ignoring INT or QUIT, as a script's background job is, the
+// launcher keeps that one ignored for the game too; the other still ends
+// both.
+class Ignorado : public Lancador, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(Ignorado, StartedIgnoringOneItLeavesTheGameIgnoringIt) {
+    const auto [ignorado, outro] = GetParam();
     grava(propria("mar.bmp"), sea());
     janela::Servidor x;
     auto env = ambiente("DISPLAY=" + x.nome());
-    janela::Processo jogo("/usr/bin/env", "/", env, {"--ignore-signal=INT", lancador()});
+    janela::Processo jogo("/usr/bin/env", "/", env,
+                          {std::string("--ignore-signal=") + sigabbrev_np(ignorado), lancador()});
     const Window w = janela::janela_do_jogo(x.d(), 15s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
     const pid_t programa = filho_de(jogo.pid(), 5s);
     ASSERT_GT(programa, 0);
-    ASSERT_EQ(kill(jogo.pid(), SIGINT), 0);
-    ASSERT_EQ(kill(programa, SIGINT), 0);
-    EXPECT_FALSE(acabou(programa, x.d(), w, 1s)) << "INT ended the game";
+    ASSERT_EQ(kill(jogo.pid(), ignorado), 0);
+    ASSERT_EQ(kill(programa, ignorado), 0);
+    EXPECT_FALSE(acabou(programa, 1s, x.d(), w)) << sigabbrev_np(ignorado) << " ended the game";
     EXPECT_TRUE(jogo.vivo());
-    ASSERT_EQ(kill(jogo.pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(jogo.pid(), outro), 0);
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 143);
-    EXPECT_TRUE(acabou(programa, x.d(), w, 5s));
+    EXPECT_EQ(*status, 128 + outro);
+    EXPECT_TRUE(acabou(programa, 5s, x.d(), w));
     EXPECT_TRUE(fs::is_empty(tmp.caminho()));
 }
+
+INSTANTIATE_TEST_SUITE_P(IntQuit, Ignorado,
+                         ::testing::Values(std::pair{SIGINT, SIGQUIT}, std::pair{SIGQUIT, SIGINT}),
+                         [](const auto& i) { return std::string(sigabbrev_np(i.param.first)); });
 
 // Killed outright, the launcher runs no trap: the game goes with it all the
 // same, and the next start clears the folder left, but nothing that is not
@@ -197,7 +244,7 @@ TEST_F(Lancador, AfterItIsKilledTheGameEndsAndTheNextStartClearsOnlyItsOwnFolder
         ASSERT_GT(e.programa, 0);
         ASSERT_EQ(kill(e.jogo->pid(), SIGKILL), 0);
         ASSERT_TRUE(e.jogo->espera(10s));
-        EXPECT_TRUE(acabou(e.programa, e.x.d(), e.w, 10s)) << "the game outlived its launcher";
+        EXPECT_TRUE(acabou(e.programa, 10s, e.x.d(), e.w)) << "the game outlived its launcher";
     }
     EXPECT_NE(entradas(t), antes) << "SIGKILL runs no trap, so its folder stays until the next start";
 
@@ -216,14 +263,21 @@ TEST_F(Lancador, AfterItIsKilledTheGameEndsAndTheNextStartClearsOnlyItsOwnFolder
 TEST_F(Lancador, NamesEveryFileInThePlayersFolderThatTheGameIgnores) {
     const std::string usa = "the game reads only these names, spelt exactly so: mar.bmp Objeto1b.bmp Objeto2b.bmp\n";
     const std::string pasta = home.caminho() + pasta_propria;
+    // XDG_DATA_HOME relative to the folder the launcher starts in (/): such
+    // a value is to be ignored.
+    const std::string relativa = "XDG_DATA_HOME=" + home.caminho().substr(1) + "/.local/share";
     const struct {
         std::vector<std::string> arquivos;
         std::vector<std::string> linhas;  // what the launcher says, in any order
+        std::string xdg = "XDG_DATA_HOME";
     } casos[] = {
         {{"Objeto2b.bmp", "objeto1b.bmp", "mar.png", "Mar.BMP"},
          {"jogo: ignored " + pasta + "/objeto1b.bmp: " + usa, "jogo: ignored " + pasta + "/mar.png: " + usa,
           "jogo: ignored " + pasta + "/Mar.BMP: " + usa,
           "jogo: your own pictures from " + pasta + ": Objeto2b.bmp\n"}},
+        {{"Objeto2b.bmp", "mar.png"},
+         {"jogo: ignored " + pasta + "/mar.png: " + usa, "jogo: your own pictures from " + pasta + ": Objeto2b.bmp\n"},
+         relativa},
         {{"Objeto1b.bmp.bmp", ".mar.bmp"},
          {"jogo: ignored " + pasta + "/Objeto1b.bmp.bmp: " + usa, "jogo: ignored " + pasta + "/.mar.bmp: " + usa,
           "jogo: none of your pictures is used: " + pasta +
@@ -238,7 +292,9 @@ TEST_F(Lancador, NamesEveryFileInThePlayersFolderThatTheGameIgnores) {
         for (const std::string& a : c.arquivos) grava(pasta + "/" + a, "not a picture\n");
         SCOPED_TRACE(c.linhas.back());
         // No display: the game ends at once, after the launcher has spoken.
-        janela::Processo p(lancador(), "/", ambiente("DISPLAY"));
+        auto env = ambiente("DISPLAY");
+        env.push_back(c.xdg);
+        janela::Processo p(lancador(), "/", env);
         ASSERT_TRUE(p.espera(10s));
         std::istringstream erro(p.erro());
         std::vector<std::string> ditas;
