@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +186,91 @@ TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
 
 INSTANTIATE_TEST_SUITE_P(HupIntQuitTerm, Sinal, ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM),
                          [](const auto& i) { return std::string(sigabbrev_np(i.param)); });
+
+// The launcher on a terminal of its own, as from a shell: its session's
+// leader, in the terminal's foreground group.
+class EmTerminal {
+public:
+    EmTerminal(const std::string& programa, const std::vector<std::string>& env) {
+        // Built before the fork, as the harness does.
+        // env's options (-u NAME) come before its NAME=value words.
+        std::vector<std::string> linha{"/usr/bin/env"}, valores;
+        for (const std::string& e : env) {
+            if (e.find('=') == std::string::npos) linha.insert(linha.end(), {"-u", e});
+            else valores.push_back(e);
+        }
+        linha.insert(linha.end(), valores.begin(), valores.end());
+        linha.push_back(programa);
+        std::vector<char*> argv;
+        for (std::string& a : linha) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            const rlimit sem_nucleo{0, 0};
+            setrlimit(RLIMIT_CORE, &sem_nucleo);
+            if (chdir("/") != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    }
+    ~EmTerminal() {
+        if (pid_ > 0 && !status) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(terminal_);
+    }
+    EmTerminal(const EmTerminal&) = delete;
+    EmTerminal& operator=(const EmTerminal&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void tecla(char c) const { ASSERT_EQ(write(terminal_, &c, 1), 1); }
+    // The launcher's exit code, or 1000 + the signal that ended it; nothing
+    // if it still runs after `prazo`.
+    std::optional<int> espera(std::chrono::milliseconds prazo) {
+        const auto fim = std::chrono::steady_clock::now() + prazo;
+        while (!status) {
+            int s = 0;
+            if (waitpid(pid_, &s, WNOHANG) == pid_) status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
+            else if (std::chrono::steady_clock::now() >= fim) break;
+            else std::this_thread::sleep_for(20ms);
+        }
+        return status;
+    }
+
+private:
+    int terminal_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> status;
+};
+
+class Terminal : public Lancador, public ::testing::WithParamInterface<std::pair<char, int>> {};
+
+// Ctrl-C and Ctrl-\ typed in the launcher's terminal: the terminal signals
+// the launcher, which passes it on; both end and the folder goes.
+TEST_P(Terminal, TheKeyInItsTerminalEndsTheGameAndTheLauncher) {
+    const auto [tecla, sinal] = GetParam();
+    grava(propria("mar.bmp"), sea());
+    janela::Servidor x;
+    EmTerminal jogo(lancador(), ambiente("DISPLAY=" + x.nome()));
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    ASSERT_NE(w, 0u) << "no window";
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    const pid_t programa = filho_de(jogo.pid(), 5s);
+    ASSERT_GT(programa, 0);
+
+    jogo.tecla(tecla);
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status) << "the launcher is still running";
+    EXPECT_EQ(*status, 128 + sinal);
+    EXPECT_TRUE(acabou(programa, 5s, x.d(), w)) << "the game outlived its launcher";
+    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "left behind: " << entradas(tmp.caminho()).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCCtrlBarra, Terminal,
+                         ::testing::Values(std::pair{'\x03', SIGINT}, std::pair{'\x1c', SIGQUIT}),
+                         [](const auto& i) { return std::string(sigabbrev_np(i.param.second)); });
 
 // Started ignoring INT or QUIT, as a script's background job is, the
 // launcher keeps that one ignored for the game too; the other still ends
