@@ -101,7 +101,7 @@ TEST_F(PacoteArm64, TheProgramIsAnArm64PieHardenedAsDebianBuildsAre) {
         EXPECT_NE(h.texto.find(c), std::string::npos) << c << "\n" << h.texto;
 }
 
-// The Raspberry Pi 5's kernel has 16 KiB pages, other arm64 kernels 64 KiB:
+// The Raspberry Pi 5's kernel has 16 KiB pages, some arm64 kernels 64 KiB:
 // segments aligned to less do not load there.
 TEST_F(PacoteArm64, EveryLoadSegmentIsAlignedTo64KiB) {
     const Saida r = roda("LC_ALL=C readelf -lW " + aspas(programa()));
