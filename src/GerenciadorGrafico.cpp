@@ -3,12 +3,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <iterator>
+#include <vector>
 
 #include <allegro.h>
 #ifndef _WIN32
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "carrega_bmp.h"
@@ -47,7 +53,62 @@ void instala_sinais() {
         sigaction(sinais_de_fim[i], &a, nullptr);
     }
 }
+
+// The X port's box, xmessage with OK:101 as its default button, but shown
+// by us: the library's turns the text into ASCII, garbling a path such as
+// /home/joão, and waits for the box through any signal. Here the UTF-8 text
+// goes as it is, with a UTF-8 locale for the box alone, and a signal closes
+// the box. As with the library, the text goes to standard output when no box
+// could be shown or it was not closed by OK.
+void mostra_caixa(std::string texto) {
+    // Ending in a newline, no text is taken for one of xmessage's options.
+    if (texto.empty() || texto.back() != '\n') texto += '\n';
+    bool ok = false;
+    if (GerenciadorGrafico::sinal == 0) {
+        std::vector<char*> ambiente;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "LC_ALL=", 7) != 0) ambiente.push_back(*e);
+        char utf8[] = "LC_ALL=C.UTF-8";
+        ambiente.push_back(utf8);
+        ambiente.push_back(nullptr);
+        const char* const args[] = {"xmessage", "-xrm", "*international: true", "-buttons", "OK:101",
+                                    "-default", "OK", "-center", texto.c_str(), nullptr};
+        pid_t caixa = -1;
+        if (posix_spawnp(&caixa, "xmessage", nullptr, nullptr, const_cast<char* const*>(args), ambiente.data()) == 0) {
+            int status = 0;
+            for (;;) {
+                const pid_t r = waitpid(caixa, &status, WNOHANG);
+                if (r == caixa) {
+                    ok = WIFEXITED(status) && WEXITSTATUS(status) == 101;
+                    break;
+                }
+                if (r < 0 && errno != EINTR) break;
+                if (GerenciadorGrafico::sinal != 0) {
+                    kill(caixa, SIGKILL);
+                    while (waitpid(caixa, &status, 0) < 0 && errno == EINTR) {
+                    }
+                    break;
+                }
+                // Short enough that the box closes at once for the player.
+                const timespec pausa{0, 20'000'000};
+                nanosleep(&pausa, nullptr);
+            }
+        }
+    }
+    if (!ok) std::fputs(texto.c_str(), stdout);
+}
 #endif
+
+void caixa(const std::string& texto) {
+#ifndef _WIN32
+    // Any other system driver (one chosen in allegro.cfg) has its own way.
+    if (system_driver && system_driver->id == SYSTEM_XWINDOWS) {
+        mostra_caixa(texto);
+        return;
+    }
+#endif
+    allegro_message("%s", texto.c_str());
+}
 
 // After a failure's box. On X the library's exit frees its settings while
 // its event thread may still be reading them: a keymap change just then
@@ -84,7 +145,7 @@ void GerenciadorGrafico::init() {
     if (profundidade == 0) profundidade = 32;
     set_color_depth(profundidade);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, mundo::largura_tela, mundo::altura_tela, 0, 0) != 0) {
-        allegro_message("%s", allegro_error);
+        caixa(allegro_error);
         encerra_pelo_sinal();
         sai_apos_falha();
     }
@@ -138,7 +199,7 @@ void GerenciadorGrafico::falha(const std::string& texto) {
     // For a player who started the game from a terminal, or a log.
     std::fprintf(stderr, "%s\n", texto.c_str());
 #endif
-    allegro_message("%s", texto.c_str());
+    caixa(texto);
     encerra_pelo_sinal();
     sai_apos_falha();
 }

@@ -455,6 +455,16 @@ bool fecha_mensagem(Display* d, milliseconds prazo) {
     return false;
 }
 
+bool sem_mensagem(Display* d, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    for (;;) {
+        XSync(d, False);
+        if (!procura_por_nome(d, DefaultRootWindow(d), "xmessage")) return true;
+        if (relogio::now() >= fim) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
 Saida roda(const std::string& comando) {
     Saida s;
     std::FILE* p = popen((comando + " 2>&1").c_str(), "r");

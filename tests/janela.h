@@ -113,6 +113,8 @@ void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds 
 // (read from the box's own command line), and a press of its OK button.
 std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo);
 bool fecha_mensagem(Display* d, milliseconds prazo);
+// Whether no message box is on the screen, or none is left within `prazo`.
+bool sem_mensagem(Display* d, milliseconds prazo);
 
 // A shell command's status and its standard output and error together.
 struct Saida {

@@ -363,17 +363,52 @@ TEST_F(Programa, MissingImageIsNamedInTheMessageBoxAndOnStandardError) {
     }
 }
 
-// A signal while a refusal is shown: once the box is closed, the game ends
-// by that signal, not as a refusal.
-TEST_F(Programa, ASignalWhileTheBoxIsUpEndsTheGameByItOnceTheBoxCloses) {
+// A signal while a refusal is shown closes the box at once, and the game
+// ends by that signal, not as a refusal.
+TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
     std::remove(pasta.caminho("mar.bmp").c_str());
-    janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
-    ASSERT_TRUE(janela::mensagem(jogo.pid(), milliseconds(10000))) << "no message box; stderr: " << jogo.erro();
-    jogo.sinaliza(SIGHUP);
-    EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
+    for (int sinal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sinal));
+        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+        ASSERT_TRUE(janela::mensagem(jogo.pid(), milliseconds(10000))) << "no message box; stderr: " << jogo.erro();
+        jogo.sinaliza(sinal);
+        // Nobody presses OK; the library's box stayed up until somebody did.
+        const auto status = jogo.espera(milliseconds(10000));
+        ASSERT_TRUE(status) << "still running with the box up";
+        EXPECT_EQ(*status, 1000 + sinal);
+        EXPECT_TRUE(janela::sem_mensagem(x.d(), milliseconds(5000))) << "the box outlived the game";
+    }
+}
+
+// A player's folder named in their own letters: the box shows, and standard
+// output and error carry, the very bytes of the path (too long for the
+// first line, it has one of its own).
+TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
+    const std::string fora = pasta.raiz() + "/jo\u00e3o \u0414\u043c\u0438\u0442\u0440\u0438\u0439";
+    const std::string texto_esperado = "Cannot load this picture:\n" + fora +
+                                       "/Arquivos/Imagens/mar.bmp\nNo such file or directory.\n"
+                                       "Start the game from the folder that holds Arquivos/Imagens/.\n"
+                                       "Looked for in the working directory:\n" +
+                                       fora + "\n";
+    ASSERT_EQ(mkdir(fora.c_str(), 0755), 0);
+    {
+        janela::Processo jogo(JOGO_BIN, fora, env());
+        const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
+        ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
+        EXPECT_EQ(*texto, texto_esperado);
+        EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
+        const auto status = jogo.espera(milliseconds(10000));
+        ASSERT_TRUE(status) << "still running after OK";
+        EXPECT_EQ(*status, 255);
+        EXPECT_EQ(jogo.erro(), texto_esperado);
+    }
+    std::vector<std::string> sem_xmessage = env();
+    sem_xmessage.push_back("PATH=" + home.caminho());
+    janela::Processo jogo(JOGO_BIN, fora, sem_xmessage);
     const auto status = jogo.espera(milliseconds(10000));
-    ASSERT_TRUE(status) << "still running after OK";
-    EXPECT_EQ(*status, 1000 + SIGHUP);
+    ASSERT_TRUE(status) << "still running with no box to wait for";
+    EXPECT_EQ(*status, 255);
+    EXPECT_EQ(jogo.saida(), texto_esperado);
 }
 
 // With no xmessage to show a box, the library prints the text instead.
