@@ -10,6 +10,8 @@
 # no release made, before it builds or removes anything; then a whole
 # release with cpack stood in for too. Run: roteiros.sh CHECKOUT
 set -eu
+# The cases below set these themselves; the caller's would change them.
+unset JOGO_SEM_WINDOWS JOGO_SEM_ARM64
 fonte=$1
 base=$(mktemp -d /tmp/jogo-roteiros-XXXXXX)
 restos="$base/restos"
