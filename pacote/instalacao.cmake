@@ -212,7 +212,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Jogo developers <jogo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils")
+# xmessage shows a failure's box, and the fonts draw every letter of a path
+# in it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils, xfonts-base")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two boats move over an endlessly scrolling sea in an 800 x 600 window,
