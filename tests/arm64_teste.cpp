@@ -56,7 +56,9 @@ TEST_F(PacoteArm64, IsNamedForArm64AndDependsOnTheArm64RuntimeLibraries) {
     EXPECT_EQ(arq.texto, "arm64\n");
     // dpkg-shlibdeps found each in the arm64 libraries' own package data.
     const Saida depende = roda("dpkg-deb -f " + aspas(deb()) + " Depends");
-    for (const char* d : {"liballegro4.4 (>= ", "libc6 (>= ", "libstdc++6 (>= ", "libgcc-s1 (>= "})
+    // The library's package is liballegro4.4, or liballegro4.4t64 on Debian 13.
+    EXPECT_NE(depende.texto.find("liballegro4.4"), std::string::npos) << depende.texto;
+    for (const char* d : {"libc6 (>= ", "libstdc++6 (>= ", "libgcc-s1 (>= "})
         EXPECT_NE(depende.texto.find(d), std::string::npos) << d << " missing from " << depende.texto;
     EXPECT_EQ(depende.texto.find("-dev"), std::string::npos) << depende.texto;
     for (const char* a : {":amd64", ":arm64", ":any"}) EXPECT_EQ(depende.texto.find(a), std::string::npos) << depende.texto;
