@@ -1,5 +1,6 @@
 // The shipped images: the sheets' layout and mask, the sea's size and period,
 // loadable at every depth the game meets, and made by the art tool alone.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // The sea: its rhythm of moving and still frames, its jump back, its counter,
 // all read off what it draws.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The installed `jogo` command with a player's own pictures: what it tells
 // of the player's folder, and that no signal leaves a game or a folder
 // behind.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>

@@ -3,6 +3,7 @@
 // own X server, fixture images that make each figure and frame one flat
 // colour, and readers of what the window shows. Nothing here counts frames or
 // assumes a frame rate: checks wait for the figures to come to rest.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
