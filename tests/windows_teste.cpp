@@ -519,17 +519,24 @@ std::optional<Caixa> texto_da_caixa(const janela::Processo& jogo) {
 // The box shows all of `esperado`: it begins as given, and the box drew it
 // whole (in lines of its own), once it has painted it; lines of the text
 // are at most 72 characters but for the `longas`.
+// The box breaks lines where it likes, at a space it then leaves out (Wine
+// 10's box is narrower than Wine 8's), so what it drew is compared with
+// neither spaces nor line breaks.
+std::string sem_brancos(std::string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n'; }), s.end());
+    return s;
+}
+
 void confere(const janela::Processo& jogo, const std::string& esperado, const std::vector<std::string>& longas) {
-    std::string sem_quebras = esperado;
-    sem_quebras.erase(std::remove(sem_quebras.begin(), sem_quebras.end(), '\n'), sem_quebras.end());
+    const std::string sem_quebras = sem_brancos(esperado);
     std::optional<Caixa> caixa;
     const auto fim = std::chrono::steady_clock::now() + paciencia;
-    while (!((caixa = texto_da_caixa(jogo)) && caixa->desenhado == sem_quebras) &&
+    while (!((caixa = texto_da_caixa(jogo)) && sem_brancos(caixa->desenhado) == sem_quebras) &&
            std::chrono::steady_clock::now() < fim)
         std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(caixa) << "no box in Wine's trace: " << jogo.erro().substr(0, 2000);
     EXPECT_EQ(esperado.substr(0, caixa->dado.size()), caixa->dado) << "what the program gave the box";
-    EXPECT_EQ(caixa->desenhado, sem_quebras) << "what the box drew";
+    EXPECT_EQ(sem_brancos(caixa->desenhado), sem_quebras) << "what the box drew";
     std::istringstream linhas(esperado);
     for (std::string l; std::getline(linhas, l);)
         EXPECT_TRUE(l.size() <= 72 || std::find(longas.begin(), longas.end(), l) != longas.end()) << l;
