@@ -12,6 +12,15 @@ namespace mensagem {
 
 namespace {
 
+// Characters, not bytes: a line with a player's accented folder in it is as
+// wide as its letters.
+std::size_t colunas(const std::string& s) {
+    std::size_t n = 0;
+    for (const char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 namespace fs = std::filesystem;
 
 // A sentence of its own: capital first letter, full stop at the end.
@@ -57,7 +66,7 @@ std::string aspas(const std::string& s) {
 // two do not fit on one.
 void comando(Texto& t, const std::string& inicio, const std::string& caminho) {
     const std::string linha = inicio + " " + aspas(caminho);
-    if (linha.size() <= largura) {
+    if (colunas(linha) <= largura) {
         t.linha(linha);
     } else {
         t.linha(inicio + " \\");
@@ -90,7 +99,7 @@ std::string em_linhas(const std::string& texto) {
         std::istringstream palavras(linha);
         std::string atual;
         for (std::string p; palavras >> p;) {
-            if (!atual.empty() && atual.size() + 1 + p.size() > largura) {
+            if (!atual.empty() && colunas(atual) + 1 + colunas(p) > largura) {
                 saida += atual + "\n";
                 atual.clear();
             }
@@ -127,7 +136,7 @@ std::string imagem_recusada(const std::string& caminho, const std::string& motiv
     Texto t;
     const std::string completo = caminho_completo(caminho);
     const std::string cabeca = "Cannot load " + completo + ":";
-    if (cabeca.size() <= largura) {
+    if (colunas(cabeca) <= largura) {
         t.linha(cabeca);
     } else {
         t.linha("Cannot load this picture:");

@@ -25,6 +25,8 @@ TEST(EmLinhas, BreaksAtTheLastSpaceThatFitsAndNeverInsideAWord) {
         {"73 in two words", setenta_e_dois.substr(1) + " b", setenta_e_dois.substr(1) + "\nb"},
         {"a word longer than a line", "in " + caminho + " now", "in\n" + caminho + "\nnow"},
         {"its own breaks kept", "one\ntwo\n", "one\ntwo\n"},
+        {"72 letters, some of two bytes", std::string(70, 'a') + " \u00e9", std::string(70, 'a') + " \u00e9"},
+        {"73 letters, some of two bytes", std::string(66, 'a') + " Jo\u00e3o \u00e9", std::string(66, 'a') + " Jo\u00e3o\n\u00e9"},
         {"long text",
          "its compressed pixel data reaches outside the image and the game will not give it to the library",
          "its compressed pixel data reaches outside the image and the game will\nnot give it to the library"},
