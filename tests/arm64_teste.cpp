@@ -81,17 +81,9 @@ TEST(EmpacotaArm64, HoldsTheSameFilesWithTheSameModesAsTheBuildMachinesPackage) 
 }
 
 TEST_F(PacoteArm64, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
-    const Saida s = roda("lintian --display-info " + aspas(deb()));
-    std::istringstream linhas(s.texto);
-    for (std::string l; std::getline(linhas, l);) {
-        // Debian 13's lintian: the AppStream id is not reverse-DNS, as for
-        // the build machine's package.
-        if (l == "W: jogo: appstream-metadata-validation-failed Problems reported by \"appstreamcli validate-tree\".")
-            continue;
-        EXPECT_FALSE(l.rfind("E: ", 0) == 0 || l.rfind("W: ", 0) == 0) << l;
-        EXPECT_EQ(l.find("hardening-"), std::string::npos) << l;
-    }
-    EXPECT_NE(s.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << s.texto;
+    const janela::Lintian l = janela::lintian(deb());
+    for (const auto& q : l.queixas) ADD_FAILURE() << q;
+    EXPECT_NE(l.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << l.texto;
 }
 
 TEST_F(PacoteArm64, TheProgramIsAnArm64PieHardenedAsDebianBuildsAre) {

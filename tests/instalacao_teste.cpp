@@ -532,18 +532,9 @@ TEST_F(Deb, AnUninstallAfterCpackStillUndoesExactlyTheInstall) {
 }
 
 TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
-    const Saida s = roda("lintian --display-info " + aspas(deb));
-    std::istringstream linhas(s.texto);
-    for (std::string l; std::getline(linhas, l);) {
-        // Newer lintian (Debian 13) runs the AppStream validator, which
-        // warns that the id is not reverse-DNS: the project holds no domain.
-        // The metainfo test holds the validator to that one warning.
-        if (l == "W: jogo: appstream-metadata-validation-failed Problems reported by \"appstreamcli validate-tree\".")
-            continue;
-        EXPECT_FALSE(l.rfind("E: ", 0) == 0 || l.rfind("W: ", 0) == 0) << l;
-        EXPECT_EQ(l.find("hardening-"), std::string::npos) << l;
-    }
-    EXPECT_NE(s.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << s.texto;
+    const janela::Lintian l = janela::lintian(deb);
+    for (const auto& q : l.queixas) ADD_FAILURE() << q;
+    EXPECT_NE(l.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << l.texto;
 }
 
 // Under another prefix, the files written at install time name that prefix:

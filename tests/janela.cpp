@@ -482,6 +482,18 @@ std::string aspas(const std::string& s) {
     return r + "'";
 }
 
+Lintian lintian(const std::string& deb) {
+    Lintian l{roda("lintian --display-info " + aspas(deb)).texto, {}};
+    std::istringstream linhas(l.texto);
+    for (std::string linha; std::getline(linhas, linha);) {
+        if (linha == "W: jogo: appstream-metadata-validation-failed Problems reported by \"appstreamcli validate-tree\".")
+            continue;
+        if (linha.rfind("E: ", 0) == 0 || linha.rfind("W: ", 0) == 0 || linha.find("hardening-") != std::string::npos)
+            l.queixas.push_back(linha);
+    }
+    return l;
+}
+
 std::string conteudo(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};

@@ -125,6 +125,17 @@ Saida roda(const std::string& comando);
 std::string aspas(const std::string& s);  // single-quoted for the shell
 std::string conteudo(const std::string& caminho);  // a file's bytes
 
+// lintian on a .deb: all it said, and the lines that are an error, a
+// warning or a hardening tag. Newer lintian (Debian 13) runs the AppStream
+// validator, which warns that the id is not reverse-DNS (the project holds
+// no domain): that one warning is left out, and the metainfo test holds the
+// validator to it.
+struct Lintian {
+    std::string texto;
+    std::vector<std::string> queixas;
+};
+Lintian lintian(const std::string& deb);
+
 // A fresh directory under /tmp, removed when done.
 class Pasta {
 public:
