@@ -4,22 +4,24 @@
 
 #include <allegro.h>
 
-#include "GerenciadorGrafico.h"
 #include "Jogador.h"
 #include "Jogador2.h"
+#include "carrega_imagem.h"
+#include "falha.h"
 #include "mundo.h"
+#include "sinais.h"
 
 Jogo::~Jogo() { destroy_bitmap(buffer); }
 
 void Jogo::Inicializar() {
     buffer = create_bitmap(mundo::largura_tela, mundo::altura_tela);
     if (!buffer)
-        GerenciadorGrafico::falha("Cannot create the " + std::to_string(mundo::largura_tela) + " x " +
-                                  std::to_string(mundo::altura_tela) + " back buffer.");
+        falha::encerra("Cannot create the " + std::to_string(mundo::largura_tela) + " x " +
+                       std::to_string(mundo::altura_tela) + " back buffer.");
     clear_bitmap(buffer);
     cenario.setbuffer(buffer);
     // The sea may be any size: what it leaves uncovered shows colour 0.
-    cenario.setimg(GerenciadorGrafico::carregaimagem(mundo::imagem_mar, 0, 0));
+    cenario.setimg(imagem::carrega(mundo::imagem_mar, 0, 0));
     cenario.setx(0);
     cenario.sety(mundo::inicio_mar);
     cenario.setv(1);
@@ -30,7 +32,7 @@ void Jogo::Iniciar() { Tela1(); }
 
 void Jogo::Tela1() {
     // Unpaced on purpose: every speed in the game is in pixels per frame.
-    while (!key[KEY_ESC] && !GerenciadorGrafico::sinal) {
+    while (!key[KEY_ESC] && !sinais::recebido) {
         cenario.Desenha();
         jogador->Desenha();
         jogador2->Desenha();

@@ -1,5 +1,6 @@
 #include "Principal.h"
 
+#include "carrega_imagem.h"
 #include "folha.h"
 #include "mundo.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 void prepara(Personagem& p, const Jogo& jogo, const char* arquivo, std::int16_t x) {
     // Drawing reads the frames straight from the sheet, so it must hold them all.
-    p.setimg(GerenciadorGrafico::carregaimagem(arquivo, folha::largura, folha::altura));
+    p.setimg(imagem::carrega(arquivo, folha::largura, folha::altura));
     p.setbuffer(jogo.getbuffer());
     const folha::Quadro& q = folha::quadro(mundo::direcao_inicial);
     p.seth(q.h);

@@ -53,7 +53,7 @@ const PACKFILE_VTABLE leitura_da_memoria = {
 }  // namespace
 
 BITMAP* carrega(const Exame& exame) {
-    if (!exame.defeito.empty() || exame.bytes.empty()) return nullptr;
+    if (exame.defeito || exame.bytes.empty()) return nullptr;
     Fluxo fluxo{exame.bytes};
     const std::unique_ptr<PACKFILE, int (*)(PACKFILE*)> f(pack_fopen_vtable(&leitura_da_memoria, &fluxo), pack_fclose);
     // The reader behind load_bitmap, with its null palette: the same

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,8 +21,6 @@ namespace bmp {
 
 namespace {
 
-constexpr const char* conselho = "; save it as an uncompressed 24-bit BMP";
-
 constexpr std::uint32_t sem_compressao = 0, rle8 = 1, rle4 = 2, campos_de_bits = 3;
 constexpr std::uint32_t cabecalho_arquivo = 14;
 constexpr std::uint32_t cabecalho_windows = 40, cabecalho_os2 = 12;
@@ -35,13 +34,13 @@ constexpr std::uint32_t cabecalho_v4 = 108, cabecalho_v5 = 124;
 
 std::string n(std::uint64_t v) { return std::to_string(v); }
 
-std::string curto(std::uint64_t tem, std::uint64_t precisa) {
-    return "the file is cut short (" + n(tem) + " bytes of " + n(precisa) +
-           "); it was not copied or saved whole: copy or save it again";
+Defeito curto(std::uint64_t tem, std::uint64_t precisa) {
+    return {"the file is cut short (" + n(tem) + " bytes of " + n(precisa) + ")",
+            "it was not copied or saved whole: copy or save it again"};
 }
 
 // What to put where something else than a picture stands.
-constexpr const char* em_seu_lugar = "; remove it and put the BMP picture itself there, under the same name";
+constexpr const char* em_seu_lugar = "remove it and put the BMP picture itself there, under the same name";
 
 // The file, opened for reading, by its descriptor.
 class Descritor {
@@ -153,22 +152,22 @@ std::uint32_t entradas_lidas(std::int64_t bytes, bool windows) {
     return j;
 }
 
-std::string cor_fora(unsigned indice, std::uint32_t entradas) {
-    return "its pixels use colour " + n(indice) + " of a palette of " + n(entradas) + conselho;
+Defeito cor_fora(unsigned indice, std::uint32_t entradas) {
+    return salve_de_novo("its pixels use colour " + n(indice) + " of a palette of " + n(entradas));
 }
 
 // Walks an RLE stream as the library decodes it, without decoding it: every
 // run must stay in its row and in the image, every byte must be in the file,
 // every colour in the palette, and the stream must end with its mark, which
 // `pos` is left just past.
-std::string percorre_rle(Leitor& f, std::uint64_t& pos, const Cabecalho& c, std::uint32_t entradas) {
+Defeito percorre_rle(Leitor& f, std::uint64_t& pos, const Cabecalho& c, std::uint32_t entradas) {
     const bool quatro = c.compressao == rle4;
     const std::int64_t w = c.largura;
     // No encoding of an image needs more than two bytes a pixel and an
     // end-of-row mark for each row; a longer stream is only there to stall.
     const std::uint64_t fim_maximo = pos + 2 * static_cast<std::uint64_t>(w * c.altura) +
                                      4 * static_cast<std::uint64_t>(c.altura) + 4;
-    const std::string fora = "its compressed pixel data reaches outside the image" + std::string(conselho);
+    const Defeito fora = salve_de_novo("its compressed pixel data reaches outside the image");
     auto le = [&](unsigned& v) {
         const bool ok = f.byte(pos, v);
         ++pos;
@@ -182,7 +181,7 @@ std::string percorre_rle(Leitor& f, std::uint64_t& pos, const Cabecalho& c, std:
     for (;;) {
         std::int64_t x = 0;
         for (bool fim_de_linha = false; !fim_de_linha;) {
-            if (pos >= fim_maximo) return "its compressed pixel data is longer than the image can need" + std::string(conselho);
+            if (pos >= fim_maximo) return salve_de_novo("its compressed pixel data is longer than the image can need");
             unsigned conta = 0, valor = 0;
             if (!le(conta) || !le(valor)) return corta();
             if (conta > 0) {
@@ -219,12 +218,12 @@ std::string percorre_rle(Leitor& f, std::uint64_t& pos, const Cabecalho& c, std:
     // The library stops after the last row; a sound stream still says so.
     unsigned a = 0, b = 0;
     if (!le(a) || !le(b)) return corta();
-    if (a != 0 || b != 1) return "its compressed pixel data does not end where the image does" + std::string(conselho);
+    if (a != 0 || b != 1) return salve_de_novo("its compressed pixel data does not end where the image does");
     return {};
 }
 
 // Uncompressed palette images: every pixel must name a colour the file has.
-std::string percorre_indices(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::uint32_t entradas,
+Defeito percorre_indices(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::uint32_t entradas,
                              std::uint64_t passo) {
     if (entradas >= (1u << c.bits)) return {};
     const unsigned mascara = (1u << c.bits) - 1;
@@ -239,16 +238,16 @@ std::string percorre_indices(Leitor& f, std::uint64_t pos, const Cabecalho& c, s
     return {};
 }
 
-std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
+Defeito examina_cabecalho(Leitor& f, Cabecalho& c) {
     if (!f.le32(10, c.dados) || !f.le32(14, c.tamanho)) return curto(f.tamanho, cabecalho_arquivo + 4);
     const bool windows = c.tamanho == cabecalho_windows;
     if (c.tamanho == cabecalho_v4 || c.tamanho == cabecalho_v5)
-        return "its header is " + n(c.tamanho) +
-               " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
-               "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write color space information\"";
+        return {"its header is " + n(c.tamanho) + " bytes long, a newer kind the game cannot read",
+                "save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp, in GIMP with "
+                "\"Do not write color space information\""};
     if (!windows && c.tamanho != cabecalho_os2)
-        return "its header is " + n(c.tamanho) +
-               " bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" + conselho;
+        return salve_de_novo("its header is " + n(c.tamanho) +
+                             " bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers");
     const std::uint64_t fim = cabecalho_arquivo + c.tamanho;
     if (f.tamanho < fim) return curto(f.tamanho, fim);
     std::uint32_t a = 0, b = 0;
@@ -268,38 +267,39 @@ std::string examina_cabecalho(Leitor& f, Cabecalho& c) {
         f.le16(22, c.planos);
         f.le16(24, c.bits);
     }
-    if (c.planos != 1) return "its header says it has " + n(c.planos) + " colour planes, where a BMP has 1" + conselho;
+    if (c.planos != 1)
+        return salve_de_novo("its header says it has " + n(c.planos) + " colour planes, where a BMP has 1");
     switch (c.bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default:
-        return "its header says " + n(c.bits) + " bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" +
-               conselho;
+        return salve_de_novo("its header says " + n(c.bits) +
+                             " bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32");
     }
     const bool casa = c.compressao == sem_compressao || (c.compressao == rle8 && c.bits == 8) ||
                       (c.compressao == rle4 && c.bits == 4) ||
                       (c.compressao == campos_de_bits && (c.bits == 16 || c.bits == 32));
-    if (c.compressao > campos_de_bits) return "it is compressed in a way the game cannot read" + std::string(conselho);
+    if (c.compressao > campos_de_bits) return salve_de_novo("it is compressed in a way the game cannot read");
     if (!casa) {
         const char* nomes[] = {"", "RLE8", "RLE4", "bit-field"};
-        return "its header gives " + n(c.bits) + " bits a pixel with " + nomes[c.compressao] +
-               " compression, which do not go together" + conselho;
+        return salve_de_novo("its header gives " + n(c.bits) + " bits a pixel with " + nomes[c.compressao] +
+                             " compression, which do not go together");
     }
     if (c.altura < 0)
-        return "it is stored top down, which the game cannot read; save it bottom up, as most "
-               "programs do unless told otherwise";
+        return {"it is stored top down, which the game cannot read",
+                "save it bottom up, as most programs do unless told otherwise"};
     if (c.largura <= 0 || c.altura <= 0)
-        return "its header says it is " + std::to_string(c.largura) + " x " + std::to_string(c.altura) +
-               " pixels, and an image needs at least one of each" + conselho;
+        return salve_de_novo("its header says it is " + std::to_string(c.largura) + " x " + std::to_string(c.altura) +
+                             " pixels, and an image needs at least one of each");
     if (c.largura > lado_maximo || c.altura > lado_maximo)
-        return "it is " + n(static_cast<std::uint64_t>(c.largura)) + " x " + n(static_cast<std::uint64_t>(c.altura)) +
-               " pixels, larger than the " + n(lado_maximo) + " x " + n(lado_maximo) +
-               " the game loads; scale it down to fit";
+        return {"it is " + n(static_cast<std::uint64_t>(c.largura)) + " x " + n(static_cast<std::uint64_t>(c.altura)) +
+                    " pixels, larger than the " + n(lado_maximo) + " x " + n(lado_maximo) + " the game loads",
+                "scale it down to fit"};
     return {};
 }
 
 // `lidos`: how far into the file the library will read it.
-std::string examina_arquivo(Leitor& f, Cabecalho& c, std::uint64_t& lidos) {
-    if (auto defeito = examina_cabecalho(f, c); !defeito.empty()) return defeito;
+Defeito examina_arquivo(Leitor& f, Cabecalho& c, std::uint64_t& lidos) {
+    if (Defeito defeito = examina_cabecalho(f, c)) return defeito;
     const bool windows = c.tamanho == cabecalho_windows;
     std::uint64_t fim = cabecalho_arquivo + c.tamanho;
     if (c.compressao == campos_de_bits) {
@@ -310,25 +310,25 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c, std::uint64_t& lidos) {
         if (!f.le32(54, r) || !f.le32(58, g) || !f.le32(62, b)) return curto(f.tamanho, fim);
         const bool conhecidas = c.bits == 16 ? ((r == 0x7C00 && g == 0x03E0) || (r == 0xF800 && g == 0x07E0)) && b == 0x1F
                                              : r == 0xFF0000 && g == 0xFF00 && b == 0xFF;
-        if (!conhecidas) return "its colour masks are not ones the game reads" + std::string(conselho);
+        if (!conhecidas) return salve_de_novo("its colour masks are not ones the game reads");
         if (c.dados != fim)
-            return "its header puts the pixels at byte " + n(c.dados) + ", where the game reads them right after "
-                   "the colour masks, at byte " + n(fim) + conselho;
+            return salve_de_novo("its header puts the pixels at byte " + n(c.dados) +
+                                 ", where the game reads them right after the colour masks, at byte " + n(fim));
     } else if (c.dados < fim) {
-        return "its header puts the pixels at byte " + n(c.dados) + ", inside the header, which ends at byte " +
-               n(fim) + conselho;
+        return salve_de_novo("its header puts the pixels at byte " + n(c.dados) +
+                             ", inside the header, which ends at byte " + n(fim));
     } else if (c.dados > f.tamanho) {
-        return "its header puts the pixels at byte " + n(c.dados) + ", past the end of the " + n(f.tamanho) +
-               "-byte file" + conselho;
+        return salve_de_novo("its header puts the pixels at byte " + n(c.dados) + ", past the end of the " +
+                             n(f.tamanho) + "-byte file");
     } else if (c.dados - fim > maior_intervalo) {
-        return "it has " + n(c.dados - fim) + " bytes between its header and its pixels, more than the " +
-               n(maior_intervalo) + " the game skips" + conselho;
+        return salve_de_novo("it has " + n(c.dados - fim) + " bytes between its header and its pixels, more than the " +
+                             n(maior_intervalo) + " the game skips");
     }
     std::uint32_t entradas = 0;
     if (c.bits <= 8) {
         entradas = entradas_lidas(static_cast<std::int64_t>(c.dados) - static_cast<std::int64_t>(fim), windows);
         if (entradas == 0)
-            return "it has " + n(c.bits) + " bits a pixel but no colour palette" + std::string(conselho);
+            return salve_de_novo("it has " + n(c.bits) + " bits a pixel but no colour palette");
     }
     if (c.compressao == rle8 || c.compressao == rle4) {
         lidos = c.dados;
@@ -342,15 +342,15 @@ std::string examina_arquivo(Leitor& f, Cabecalho& c, std::uint64_t& lidos) {
     return {};
 }
 
-std::string tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
+Defeito tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
     using std::filesystem::file_type;
     switch (tipo) {
-    case file_type::directory: return "it is a directory, not an image file" + std::string(em_seu_lugar);
-    case file_type::fifo: return "it is a named pipe, not an image file" + std::string(em_seu_lugar);
+    case file_type::directory: return {"it is a directory, not an image file", em_seu_lugar};
+    case file_type::fifo: return {"it is a named pipe, not an image file", em_seu_lugar};
     case file_type::character:
-    case file_type::block: return "it is a device, not an image file" + std::string(em_seu_lugar);
-    case file_type::socket: return "it is a socket, not an image file" + std::string(em_seu_lugar);
-    default: return "it is not a regular file" + std::string(em_seu_lugar);
+    case file_type::block: return {"it is a device, not an image file", em_seu_lugar};
+    case file_type::socket: return {"it is a socket, not an image file", em_seu_lugar};
+    default: return {"it is not a regular file", em_seu_lugar};
     }
 }
 
@@ -398,6 +398,8 @@ const Assinatura* outra_imagem(Leitor& f) {
 
 }  // namespace
 
+Defeito salve_de_novo(std::string fato) { return {std::move(fato), "save it as an uncompressed 24-bit BMP"}; }
+
 Exame examina(const char* caminho) {
     Exame e;
     // Looked at without opening it: opening a FIFO for reading blocks.
@@ -407,10 +409,10 @@ Exame examina(const char* caminho) {
         // In the C library's words, as the player's system says them.
         struct stat st {};
         const int falha = stat(caminho, &st) != 0 ? errno : 0;
-        e.defeito = falha ? std::strerror(falha) : erro.message();
+        e.defeito.fato = falha ? std::strerror(falha) : erro.message();
         e.ausente = tipo == std::filesystem::file_type::not_found;
         e.ilegivel = falha == EACCES;
-        if (!e.ausente && !e.ilegivel) e.defeito += em_seu_lugar;
+        if (!e.ausente && !e.ilegivel) e.defeito.conselho = em_seu_lugar;
         return e;
     }
     if (tipo != std::filesystem::file_type::regular) {
@@ -421,13 +423,13 @@ Exame examina(const char* caminho) {
     std::uint64_t tamanho = 0;
     if (!fd.aberto()) {
         const int falha = errno;
-        e.defeito = std::strerror(falha);
+        e.defeito.fato = std::strerror(falha);
         e.ilegivel = falha == EACCES || falha == EPERM;
-        if (!e.ilegivel) e.defeito += em_seu_lugar;
+        if (!e.ilegivel) e.defeito.conselho = em_seu_lugar;
     } else if (!fd.regular(tamanho)) {
-        e.defeito = "it is not a regular file" + std::string(em_seu_lugar);
+        e.defeito = {"it is not a regular file", em_seu_lugar};
     } else if (tamanho == 0) {
-        e.defeito = "the file is empty; copy or save the picture there again";
+        e.defeito = {"the file is empty", "copy or save the picture there again"};
     } else {
         Leitor f(fd, tamanho);
         Cabecalho c;
@@ -436,15 +438,15 @@ Exame examina(const char* caminho) {
             e.nao_bmp = true;
             if (const Assinatura* outra = outra_imagem(f)) {
                 e.formato = outra->nome;
-                e.defeito = std::string("it is ") + outra->artigo + " " + outra->nome + " picture, not a BMP";
+                e.defeito.fato = std::string("it is ") + outra->artigo + " " + outra->nome + " picture, not a BMP";
             } else {
-                e.defeito = "it is not a BMP image the game can read";
+                e.defeito.fato = "it is not a BMP image the game can read";
             }
             return e;
         }
         std::uint64_t lidos = 0;
         e.defeito = examina_arquivo(f, c, lidos);
-        if (e.defeito.empty()) {
+        if (!e.defeito) {
             f.dados.resize(static_cast<std::size_t>(lidos));
             e.bytes = std::move(f.dados);
         }

@@ -12,8 +12,22 @@ namespace bmp {
 // and small enough that nothing the library sizes from the header overflows.
 constexpr int lado_maximo = 4096;
 
+// What is wrong with a picture, for the player: the fact ("the file is
+// empty") and what to do about it ("copy or save the picture there again"),
+// which is empty where the way out depends on more than the file (where it
+// is, who may read it: mensagem.h says those).
+struct Defeito {
+    std::string fato;  // empty when nothing is wrong
+    std::string conselho;
+    explicit operator bool() const { return !fato.empty(); }
+    bool operator==(const Defeito& o) const { return fato == o.fato && conselho == o.conselho; }
+};
+
+// A fault whose way out is the usual one: save it as a BMP the game reads.
+Defeito salve_de_novo(std::string fato);
+
 struct Exame {
-    std::string defeito;  // empty when the library can read the file safely
+    Defeito defeito;  // none when the library can read the file safely
     bool ausente = false;  // there is no file by that name
     bool ilegivel = false;  // there is, but the game may not read it
     bool nao_bmp = false;  // it is no BMP at all

@@ -1,13 +1,13 @@
 #include <allegro.h>
 
-#include "GerenciadorGrafico.h"
 #include "Principal.h"
+#include "sinais.h"
 
 int main() {
     {
         Principal principal;
     }
-    GerenciadorGrafico::encerra_pelo_sinal();
+    sinais::encerra_se_veio();
     return 0;
 }
 END_OF_MAIN()

@@ -41,7 +41,11 @@ private:
     std::string texto;
 };
 
+// What differs between the platforms: how to convert a picture, how to let
+// the game read a file, where to start it from, and whether links are
+// followed to name a file.
 #ifdef _WIN32
+
 fs::path programa() {
     std::wstring b(MAX_PATH, L'\0');
     for (;;) {
@@ -51,7 +55,39 @@ fs::path programa() {
         b.resize(b.size() * 2);
     }
 }
+
+// ImageMagick's line from `origem` into `nome`: one line, the same in cmd and
+// in PowerShell.
+void converte(Texto& t, const std::string& origem, const std::string& nome) {
+    t.linha("magick " + origem + " -background \"#FF00FF\" -flatten BMP3:" + nome);
+}
+
+void deixa_ler(Texto& t, const std::string&) {
+    t.prosa("Close any program that keeps it open, or let your user read it: in the file's Properties, on "
+            "the Security tab.");
+}
+
+// Explorer runs an exe opened inside a zip alone, from a temporary folder;
+// a shortcut without "Start in" runs it from another folder.
+void onde_iniciar(Texto& t, const std::string& caminho) {
+    std::error_code erro;
+    const fs::path exe = programa();
+    const std::string nome_do_exe = exe.empty() ? "jogo.exe" : exe.filename().u8string();
+    if (!exe.empty() && fs::exists(exe.parent_path() / fs::u8path(caminho), erro)) {
+        t.prosa("The pictures are beside " + nome_do_exe + ", in its own folder:");
+        t.linha(exe.parent_path().u8string());
+        t.prosa("but the game was started in another. Start " + nome_do_exe +
+                " from its own folder; in a shortcut, set \"Start in\" to that folder.");
+    } else {
+        t.prosa("If you started " + nome_do_exe + " from inside the zip, extract the whole folder first "
+                "(Extract All), then start " + nome_do_exe + " there.");
+    }
+}
+
+fs::path segue_links(fs::path p) { return p; }
+
 #else
+
 // For a shell: in single quotes unless it needs none.
 std::string aspas(const std::string& s) {
     if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%") ==
@@ -73,18 +109,50 @@ void comando(Texto& t, const std::string& inicio, const std::string& caminho) {
         t.linha(aspas(caminho));
     }
 }
+
+void converte(Texto& t, const std::string& origem, const std::string& nome) {
+    t.linha("convert " + aspas(origem) + " -background '#FF00FF' -flatten \\");
+    t.linha("  -type TrueColor BMP3:" + aspas(nome));
+}
+
+// The file itself, or a folder on its way that the game may not enter.
+void deixa_ler(Texto& t, const std::string& completo) {
+    std::error_code erro;
+    if (fs::exists(fs::u8path(completo), erro) || !erro) {
+        t.prosa("Let the game read it, in a terminal:");
+        comando(t, "chmod a+r", completo);
+    } else {
+        t.prosa("Let the game into its folder, in a terminal:");
+        comando(t, "chmod a+rx", fs::u8path(completo).parent_path().u8string());
+    }
+}
+
+void onde_iniciar(Texto& t, const std::string&) {
+    t.prosa("Start the game from the folder that holds Arquivos/Imagens/.");
+}
+
+// The launcher's folder of links is not where the player's picture is:
+// each link followed, even to a file that is gone.
+fs::path segue_links(fs::path p) {
+    std::error_code erro;
+    for (int i = 0; i < 40 && fs::is_symlink(fs::symlink_status(p, erro)); ++i) {
+        const fs::path alvo = fs::read_symlink(p, erro);
+        if (erro) break;
+        // A relative link is read from the folder it lies in.
+        const fs::path pasta = alvo.is_absolute() ? fs::path() : fs::weakly_canonical(p.parent_path(), erro);
+        if (erro) break;
+        p = pasta / alvo;
+    }
+    const fs::path real = fs::weakly_canonical(p, erro);
+    return erro ? p : real;
+}
+
 #endif
 
 // How to turn a picture into a BMP the game reads, the README's ways: from
 // `origem` into `nome`.
 void como_salvar(Texto& t, const std::string& origem, const std::string& nome) {
-#ifdef _WIN32
-    // One line, the same in cmd and in PowerShell.
-    t.linha("magick " + origem + " -background \"#FF00FF\" -flatten BMP3:" + nome);
-#else
-    t.linha("convert " + aspas(origem) + " -background '#FF00FF' -flatten \\");
-    t.linha("  -type TrueColor BMP3:" + aspas(nome));
-#endif
+    converte(t, origem, nome);
     t.prosa("In GIMP: File > Export As, under this name; in the BMP options, tick\n"
             "\"Do not write color space information\" and, under Advanced Options,\n"
             "choose 24 bits (R8 G8 B8).");
@@ -113,26 +181,12 @@ std::string em_linhas(const std::string& texto) {
 
 std::string caminho_completo(const std::string& caminho) {
     std::error_code erro;
-    fs::path p = fs::absolute(fs::u8path(caminho), erro);
+    const fs::path p = fs::absolute(fs::u8path(caminho), erro);
     if (erro) return caminho;
-#ifndef _WIN32
-    // The launcher's folder of links is not where the player's picture is:
-    // follow each link, even to a file that is gone.
-    for (int i = 0; i < 40 && fs::is_symlink(fs::symlink_status(p, erro)); ++i) {
-        const fs::path alvo = fs::read_symlink(p, erro);
-        if (erro) break;
-        // A relative link is read from the folder it lies in.
-        const fs::path pasta = alvo.is_absolute() ? fs::path() : fs::weakly_canonical(p.parent_path(), erro);
-        if (erro) break;
-        p = pasta / alvo;
-    }
-    const fs::path real = fs::weakly_canonical(p, erro);
-    if (!erro) p = real;
-#endif
-    return p.lexically_normal().make_preferred().u8string();
+    return segue_links(p).lexically_normal().make_preferred().u8string();
 }
 
-std::string imagem_recusada(const std::string& caminho, const std::string& motivo, const bmp::Exame& exame) {
+std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame) {
     Texto t;
     const std::string completo = caminho_completo(caminho);
     const std::string cabeca = "Cannot load " + completo + ":";
@@ -142,9 +196,8 @@ std::string imagem_recusada(const std::string& caminho, const std::string& motiv
         t.linha("Cannot load this picture:");
         t.linha(completo);
     }
-    const auto ponto_e_virgula = motivo.find("; ");
-    t.prosa(frase(motivo.substr(0, ponto_e_virgula)));
-    if (ponto_e_virgula != std::string::npos) t.prosa(frase(motivo.substr(ponto_e_virgula + 2)));
+    t.prosa(frase(exame.defeito.fato));
+    if (!exame.defeito.conselho.empty()) t.prosa(frase(exame.defeito.conselho));
 
     std::error_code erro;
     const fs::path pasta = fs::current_path(erro);
@@ -158,19 +211,7 @@ std::string imagem_recusada(const std::string& caminho, const std::string& motiv
             como_salvar(t, "picture.png", nome);
         }
     } else if (exame.ilegivel) {
-#ifdef _WIN32
-        t.prosa("Close any program that keeps it open, or let your user read it: in the file's Properties, on "
-                "the Security tab.");
-#else
-        // The file itself, or a folder on its way that the game may not enter.
-        if (fs::exists(fs::u8path(completo), erro) || !erro) {
-            t.prosa("Let the game read it, in a terminal:");
-            comando(t, "chmod a+r", completo);
-        } else {
-            t.prosa("Let the game into its folder, in a terminal:");
-            comando(t, "chmod a+rx", fs::u8path(completo).parent_path().u8string());
-        }
-#endif
+        deixa_ler(t, completo);
     } else if (exame.ausente) {
         // Looked for relative to the working directory, and no link on the
         // way: where the game was started is what matters.
@@ -178,21 +219,7 @@ std::string imagem_recusada(const std::string& caminho, const std::string& motiv
         if (!perto) {
             t.prosa("Put the picture back there.");
         } else {
-#ifdef _WIN32
-            const fs::path exe = programa();
-            const std::string nome_do_exe = exe.empty() ? "jogo.exe" : exe.filename().u8string();
-            if (!exe.empty() && fs::exists(exe.parent_path() / fs::u8path(caminho), erro)) {
-                t.prosa("The pictures are beside " + nome_do_exe + ", in its own folder:");
-                t.linha(exe.parent_path().u8string());
-                t.prosa("but the game was started in another. Start " + nome_do_exe +
-                        " from its own folder; in a shortcut, set \"Start in\" to that folder.");
-            } else {
-                t.prosa("If you started " + nome_do_exe + " from inside the zip, extract the whole folder first "
-                        "(Extract All), then start " + nome_do_exe + " there.");
-            }
-#else
-            t.prosa("Start the game from the folder that holds Arquivos/Imagens/.");
-#endif
+            onde_iniciar(t, caminho);
             t.prosa("Looked for in the working directory:");
             t.linha(pasta.u8string());
         }

@@ -22,11 +22,10 @@ std::string em_linhas(const std::string& texto);
 std::string caminho_completo(const std::string& caminho);
 
 // Why the picture the game opens as `caminho` could not be loaded and what
-// to do, for the player: the file by its full path, the reason (a fault,
-// then after "; " the advice, if any), the way out that depends on more
-// than the file (a command with its path, the program's folder), and the
-// working directory only for a missing file looked for in it. Paths and
-// commands are never broken.
-std::string imagem_recusada(const std::string& caminho, const std::string& motivo, const bmp::Exame& exame);
+// to do, for the player: the file by its full path, the check's fact and
+// advice, the way out that depends on more than the file (a command with its
+// path, the program's folder), and the working directory only for a missing
+// file looked for in it. Paths and commands are never broken.
+std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame);
 
 }  // namespace mensagem

@@ -70,6 +70,15 @@ void solta_teclas() {
     for (int i = 0; i < KEY_MAX; ++i) key[i] = 0;
 }
 
+std::string literal(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) r += '\\';
+        r += c;
+    }
+    return r;
+}
+
 PastaDeJogo::PastaDeJogo() {
     char modelo[] = "/tmp/jogo-teste-XXXXXX";
     if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");

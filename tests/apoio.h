@@ -29,6 +29,9 @@ int linha_do_mar(int cor);  // -1 when the colour is no sea row
 
 void solta_teclas();
 
+// The text as a regular expression that matches only itself.
+std::string literal(const std::string& s);
+
 // The bytes of a 24-bit BMP of that size in one flat colour, as save_bmp
 // writes it (the classic 40-byte header).
 std::string bytes_bmp(int largura, int altura);

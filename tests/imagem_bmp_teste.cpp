@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "GerenciadorGrafico.h"
 #include "apoio.h"
 #include "bmp_feito.h"
 #include "carrega_bmp.h"
+#include "carrega_imagem.h"
 #include "imagem_bmp.h"
+
+namespace bmp {
+void PrintTo(const Defeito& d, std::ostream* os) { *os << '"' << d.fato << "\" / \"" << d.conselho << '"'; }
+}  // namespace bmp
 
 namespace {
 
@@ -61,8 +65,8 @@ TEST_P(Aceita, LoadsEveryPixel) {
     apoio::PastaDeJogo pasta;
     const auto cor = k.bits == 1 ? padrao_1bit : padrao;
     pasta.grava_bytes("x.bmp", apoio::bmp_de(k.tipo, k.bits, largura, altura, cor).bytes());
-    ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "");
-    BITMAP* b = GerenciadorGrafico::carregaimagem("Arquivos//Imagens//x.bmp", 0, 0);
+    ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, bmp::Defeito{});
+    BITMAP* b = imagem::carrega("Arquivos//Imagens//x.bmp", 0, 0);
     ASSERT_EQ(b->w, largura);
     ASSERT_EQ(b->h, altura);
     EXPECT_EQ(bitmap_color_depth(b), profundidade);
@@ -100,7 +104,7 @@ TEST(Carrega, ReadsThePictureThatWasCheckedWhateverTheFileBecomes) {
         apoio::PastaDeJogo pasta;
         pasta.grava_bytes("x.bmp", apoio::bmp_de(Tipo::rle8, 8, largura, altura, padrao).bytes());
         const bmp::Exame exame = bmp::examina(pasta.caminho("x.bmp").c_str());
-        ASSERT_EQ(exame.defeito, "");
+        ASSERT_EQ(exame.defeito, bmp::Defeito{});
         muda(pasta.caminho("x.bmp"));
         BITMAP* b = bmp::carrega(exame);
         ASSERT_TRUE(b);
@@ -163,19 +167,30 @@ std::string duas_linhas8(int k = 0) {
            apoio::fim_de_linha;
 }
 
-const std::string conselho = "; save it as an uncompressed 24-bit BMP";
-const std::string de_novo = "; it was not copied or saved whole: copy or save it again";
-const std::string em_seu_lugar = "; remove it and put the BMP picture itself there, under the same name";
-const std::string fora = "its compressed pixel data reaches outside the image" + conselho;
-const std::string mascaras = "its colour masks are not ones the game reads" + conselho;
-const std::string mais_nova = " bytes long, a newer kind the game cannot read; save it with the older 40-byte header: "
-                              "in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write color space information\"";
+// The fact and the advice, apart: a test names both.
+using bmp::Defeito;
+const std::string conselho = "save it as an uncompressed 24-bit BMP";
+const std::string de_novo = "it was not copied or saved whole: copy or save it again";
+const std::string em_seu_lugar = "remove it and put the BMP picture itself there, under the same name";
+const Defeito fora{"its compressed pixel data reaches outside the image", conselho};
+const Defeito mascaras{"its colour masks are not ones the game reads", conselho};
+Defeito mais_nova(int bytes) {
+    return {"its header is " + std::to_string(bytes) + " bytes long, a newer kind the game cannot read",
+            "save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write "
+            "color space information\""};
+}
+Defeito maior(const std::string& tamanho) {
+    return {"it is " + tamanho + " pixels, larger than the 4096 x 4096 the game loads", "scale it down to fit"};
+}
+const Defeito de_cima{"it is stored top down, which the game cannot read",
+                      "save it bottom up, as most programs do unless told otherwise"};
+const Defeito nao_bmp{"it is not a BMP image the game can read", ""};
 constexpr int mebibyte = 1 << 20;
 
 struct Ruim {
     std::string nome;
     std::string bytes;
-    std::string motivo;
+    Defeito motivo;
 };
 
 std::vector<Ruim> ruins() {
@@ -184,98 +199,93 @@ std::vector<Ruim> ruins() {
     magia[1] = 'A';
     magia0[0] = 'C';
     std::vector<Ruim> v = {
-        {"Empty", "", "the file is empty; copy or save the picture there again"},
-        {"NotABmp", "just some words", "it is not a BMP image the game can read"},
-        {"WrongMagic", magia, "it is not a BMP image the game can read"},
-        {"WrongFirstMagicByte", magia0, "it is not a BMP image the game can read"},
-        {"ShortFileHeader", bom.substr(0, 12), "the file is cut short (12 bytes of 18)" + de_novo},
-        {"ShortInfoHeader", bom.substr(0, 30), "the file is cut short (30 bytes of 54)" + de_novo},
-        {"InfoHeaderOneByteShort", bom.substr(0, 53), "the file is cut short (53 bytes of 54)" + de_novo},
-        {"HeaderAlone", bom.substr(0, 54), "the file is cut short (54 bytes of 78)" + de_novo},
-        {"V4Header", com(de24(), [](Bmp& b) { b.cabecalho = 108; }), "its header is 108" + mais_nova},
-        {"V5Header", com(de24(), [](Bmp& b) { b.cabecalho = 124; }), "its header is 124" + mais_nova},
+        {"Empty", "", {"the file is empty", "copy or save the picture there again"}},
+        {"NotABmp", "just some words", nao_bmp},
+        {"WrongMagic", magia, nao_bmp},
+        {"WrongFirstMagicByte", magia0, nao_bmp},
+        {"ShortFileHeader", bom.substr(0, 12), {"the file is cut short (12 bytes of 18)", de_novo}},
+        {"ShortInfoHeader", bom.substr(0, 30), {"the file is cut short (30 bytes of 54)", de_novo}},
+        {"InfoHeaderOneByteShort", bom.substr(0, 53), {"the file is cut short (53 bytes of 54)", de_novo}},
+        {"HeaderAlone", bom.substr(0, 54), {"the file is cut short (54 bytes of 78)", de_novo}},
+        {"V4Header", com(de24(), [](Bmp& b) { b.cabecalho = 108; }), mais_nova(108)},
+        {"V5Header", com(de24(), [](Bmp& b) { b.cabecalho = 124; }), mais_nova(124)},
         {"Os2V2Header", com(de24(), [](Bmp& b) { b.cabecalho = 64; }),
-         "its header is 64 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers" +
-             conselho},
+         {"its header is 64 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers", conselho}},
         {"ZeroPlanes", com(de24(), [](Bmp& b) { b.planos = 0; }),
-         "its header says it has 0 colour planes, where a BMP has 1" + conselho},
+         {"its header says it has 0 colour planes, where a BMP has 1", conselho}},
         {"TwoPlanes", com(de24(), [](Bmp& b) { b.planos = 2; }),
-         "its header says it has 2 colour planes, where a BMP has 1" + conselho},
+         {"its header says it has 2 colour planes, where a BMP has 1", conselho}},
         {"ZeroBits", com(de24(), [](Bmp& b) { b.bits = 0; }),
-         "its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" + conselho},
+         {"its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", conselho}},
         {"TwoBits", com(de8(), [](Bmp& b) { b.bits = 2; }),
-         "its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" + conselho},
+         {"its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", conselho}},
         {"SixtyFourBits", com(de24(), [](Bmp& b) { b.bits = 64; }),
-         "its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32" + conselho},
+         {"its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", conselho}},
         {"Jpeg", com(de24(), [](Bmp& b) { b.compressao = 4; }),
-         "it is compressed in a way the game cannot read" + conselho},
+         {"it is compressed in a way the game cannot read", conselho}},
         {"Rle8At24Bits", com(de24(), [](Bmp& b) { b.compressao = 1; }),
-         "its header gives 24 bits a pixel with RLE8 compression, which do not go together" + conselho},
+         {"its header gives 24 bits a pixel with RLE8 compression, which do not go together", conselho}},
         {"Rle8At4Bits", com(rle4(apoio::fim_de_imagem), [](Bmp& b) { b.compressao = 1; }),
-         "its header gives 4 bits a pixel with RLE8 compression, which do not go together" + conselho},
+         {"its header gives 4 bits a pixel with RLE8 compression, which do not go together", conselho}},
         {"Rle4At8Bits", com(de8(), [](Bmp& b) { b.compressao = 2; }),
-         "its header gives 8 bits a pixel with RLE4 compression, which do not go together" + conselho},
+         {"its header gives 8 bits a pixel with RLE4 compression, which do not go together", conselho}},
         {"FieldsAt8Bits", com(de8(), [](Bmp& b) { b.compressao = 3; }),
-         "its header gives 8 bits a pixel with bit-field compression, which do not go together" + conselho},
+         {"its header gives 8 bits a pixel with bit-field compression, which do not go together", conselho}},
         {"FieldsAt24Bits", com(de24(), [](Bmp& b) { b.compressao = 3; }),
-         "its header gives 24 bits a pixel with bit-field compression, which do not go together" + conselho},
+         {"its header gives 24 bits a pixel with bit-field compression, which do not go together", conselho}},
         {"TopDownOneRow", com(de24(), [](Bmp& b) { b.altura = -1; }),
-         "it is stored top down, which the game cannot read; save it bottom up, as most programs do unless "
-         "told otherwise"},
+         de_cima},
         {"HeightReadWrongOn64Bits", com(de24(), [](Bmp& b) { b.altura = static_cast<std::int32_t>(0x80000004u); }),
-         "it is stored top down, which the game cannot read; save it bottom up, as most programs do unless "
-         "told otherwise"},
+         de_cima},
         {"ZeroWidth", com(de24(), [](Bmp& b) { b.largura = 0; }),
-         "its header says it is 0 x 2 pixels, and an image needs at least one of each" + conselho},
+         {"its header says it is 0 x 2 pixels, and an image needs at least one of each", conselho}},
         {"NegativeWidth", com(de24(), [](Bmp& b) { b.largura = -4; }),
-         "its header says it is -4 x 2 pixels, and an image needs at least one of each" + conselho},
+         {"its header says it is -4 x 2 pixels, and an image needs at least one of each", conselho}},
         {"ZeroHeightRle", com(rle8(apoio::fim_de_imagem), [](Bmp& b) { b.altura = 0; }),
-         "its header says it is 4 x 0 pixels, and an image needs at least one of each" + conselho},
+         {"its header says it is 4 x 0 pixels, and an image needs at least one of each", conselho}},
         {"OneColumnTooWide", com(de24(), [](Bmp& b) { b.largura = 4097, b.altura = 1; }),
-         "it is 4097 x 1 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
+         maior("4097 x 1")},
         {"OneRowTooTall", com(de24(), [](Bmp& b) { b.largura = 1, b.altura = 4097; }),
-         "it is 1 x 4097 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
+         maior("1 x 4097")},
         {"OverflowsAnInt", com(de24(), [](Bmp& b) { b.largura = 65536, b.altura = 65536; }),
-         "it is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
+         maior("65536 x 65536")},
         {"HeightThatOverflowedTheLibrary", apoio::estouro_de_altura(),
-         "it is 4096 x 1048576 pixels, larger than the 4096 x 4096 the game loads; scale it down to fit"},
+         maior("4096 x 1048576")},
         {"DataPastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 0x7FFFFFFF; }),
-         "its header puts the pixels at byte 2147483647, past the end of the 78-byte file" + conselho},
+         {"its header puts the pixels at byte 2147483647, past the end of the 78-byte file", conselho}},
         {"DataOneBytePastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 79; }),
-         "its header puts the pixels at byte 79, past the end of the 78-byte file" + conselho},
-        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), "the file is cut short (78 bytes of 102)" + de_novo},
+         {"its header puts the pixels at byte 79, past the end of the 78-byte file", conselho}},
+        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), {"the file is cut short (78 bytes of 102)", de_novo}},
         {"DataInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 10; }),
-         "its header puts the pixels at byte 10, inside the header, which ends at byte 54" + conselho},
+         {"its header puts the pixels at byte 10, inside the header, which ends at byte 54", conselho}},
         {"DataOneByteInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 53; }),
-         "its header puts the pixels at byte 53, inside the header, which ends at byte 54" + conselho},
+         {"its header puts the pixels at byte 53, inside the header, which ends at byte 54", conselho}},
         {"GapPastAMebibyte", com(de24(), [](Bmp& b) { b.paleta = std::string(mebibyte + 1, 'x'); }),
-         "it has 1048577 bytes between its header and its pixels, more than the 1048576 the game skips" + conselho},
+         {"it has 1048577 bytes between its header and its pixels, more than the 1048576 the game skips", conselho}},
         {"NoPalette", com(de8(), [](Bmp& b) { b.paleta.clear(); }),
-         "it has 8 bits a pixel but no colour palette" + conselho},
+         {"it has 8 bits a pixel but no colour palette", conselho}},
         {"ColourPastThePalette", com(de8(), [](Bmp& b) { b.paleta = apoio::paleta_de_cantos(5); }),
-         "its pixels use colour 5 of a palette of 5" + conselho},
+         {"its pixels use colour 5 of a palette of 5", conselho}},
         // The low nibble and the last bit of a byte are the later pixels.
         {"Bits4SecondPixelPastThePalette", indexado(4, 2, 1, 8, bytes("\x19\0\0\0", 4)).bytes(),
-         "its pixels use colour 9 of a palette of 8" + conselho},
+         {"its pixels use colour 9 of a palette of 8", conselho}},
         {"Bits1LastPixelPastThePalette", indexado(1, 8, 1, 1, bytes("\x01\0\0\0", 4)).bytes(),
-         "its pixels use colour 1 of a palette of 1" + conselho},
+         {"its pixels use colour 1 of a palette of 1", conselho}},
         // The library reads no entry from the two bytes after the first.
         {"Bits1PaletteWithAPartEntry",
          com(indexado(1, 8, 1, 1, bytes("\x01\0\0\0", 4)), [](Bmp& b) { b.paleta += std::string(2, '\0'); }),
-         "its pixels use colour 1 of a palette of 1" + conselho},
+         {"its pixels use colour 1 of a palette of 1", conselho}},
         {"FieldsMasksFromTwoKinds", campos(Tipo::campos565, 0x7C00, 0x07E0, 0x1F).bytes(), mascaras},
         {"FieldsMasksFromTwoKindsTheOtherWay", campos(Tipo::campos565, 0xF800, 0x03E0, 0x1F).bytes(), mascaras},
         {"FieldsAt16BitsWith32BitMasks", campos(Tipo::campos565, 0xFF0000, 0xFF00, 0xFF).bytes(), mascaras},
         {"FieldsDataElsewhere", com(apoio::bmp_de(Tipo::campos888, 32, 4, 2, padrao), [](Bmp& b) { b.inicio = 70; }),
-         "its header puts the pixels at byte 70, where the game reads them right after the colour masks, at byte 66" +
-             conselho},
+         {"its header puts the pixels at byte 70, where the game reads them right after the colour masks, at byte 66", conselho}},
         {"FieldsDataInsideTheMasks",
          com(apoio::bmp_de(Tipo::campos888, 32, 4, 2, padrao), [](Bmp& b) { b.inicio = 65; }),
-         "its header puts the pixels at byte 65, where the game reads them right after the colour masks, at byte 66" +
-             conselho},
+         {"its header puts the pixels at byte 65, where the game reads them right after the colour masks, at byte 66", conselho}},
         // Rows of 3 pixels are 9 bytes padded to 12.
         {"PixelsCutShort", [] { const std::string b = de24(3, 2).bytes(); return b.substr(0, b.size() - 1); }(),
-         "the file is cut short (77 bytes of 78)" + de_novo},
+         {"the file is cut short (77 bytes of 78)", de_novo}},
         {"Rle8RunLeavesTheRow", rle8(apoio::corrida(5, 1) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8RunsAddUpPastTheRow", rle8(apoio::corrida(3, 1) + apoio::corrida(2, 1) + apoio::fim_de_imagem).bytes(),
          fora},
@@ -285,29 +295,29 @@ std::vector<Ruim> ruins() {
         {"Rle8MovesPastTheTop", rle8(apoio::desvio(0, 2) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8MovesPastTheRight", rle8(apoio::desvio(5, 0) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8ColourPastThePalette", rle8(apoio::corrida(1, 8) + apoio::fim_de_imagem).bytes(),
-         "its pixels use colour 8 of a palette of 8" + conselho},
+         {"its pixels use colour 8 of a palette of 8", conselho}},
         {"Rle8AbsoluteLastPixelPastThePalette", rle8(apoio::absoluto({1, 2, 8}) + apoio::fim_de_imagem).bytes(),
-         "its pixels use colour 8 of a palette of 8" + conselho},
-        {"Rle8CutShort", rle8(linha8()).bytes(), "the file is cut short (90 bytes of 91)" + de_novo},
-        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), "the file is cut short (90 bytes of 91)" + de_novo},
-        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), "the file is cut short (89 bytes of 90)" + de_novo},
+         {"its pixels use colour 8 of a palette of 8", conselho}},
+        {"Rle8CutShort", rle8(linha8()).bytes(), {"the file is cut short (90 bytes of 91)", de_novo}},
+        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), {"the file is cut short (90 bytes of 91)", de_novo}},
+        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), {"the file is cut short (89 bytes of 90)", de_novo}},
         {"Rle8NoEndMark", rle8(linha8() + linha8() + linha8()).bytes(),
-         "its compressed pixel data does not end where the image does" + conselho},
+         {"its compressed pixel data does not end where the image does", conselho}},
         {"Rle8EndMarkHalfRight", rle8(duas_linhas8() + apoio::fim_de_linha).bytes(),
-         "its compressed pixel data does not end where the image does" + conselho},
+         {"its compressed pixel data does not end where the image does", conselho}},
         {"Rle8Stalls", rle8(paradas(100) + apoio::fim_de_imagem).bytes(),
-         "its compressed pixel data is longer than the image can need" + conselho},
+         {"its compressed pixel data is longer than the image can need", conselho}},
         // No stream of a 4 x 2 image needs a command at byte 28 or later.
         {"Rle8OneCommandPastTheLongestStream", rle8(paradas(4) + duas_linhas8(2) + apoio::fim_de_imagem).bytes(),
-         "its compressed pixel data is longer than the image can need" + conselho},
+         {"its compressed pixel data is longer than the image can need", conselho}},
         {"Rle4RunLeavesTheRow", rle4(apoio::corrida(5, 0x12) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle4AbsoluteLeavesTheRow", rle4(bytes("\0\5\x12\x34\x50\0", 6) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle4SecondNibblePastThePalette", rle4(apoio::corrida(2, 0x19) + apoio::fim_de_imagem).bytes(),
-         "its pixels use colour 9 of a palette of 8" + conselho},
+         {"its pixels use colour 9 of a palette of 8", conselho}},
         {"Rle4AbsoluteLastPixelPastThePalette", rle4(bytes("\0\3\x12\x80", 4) + apoio::fim_de_imagem).bytes(),
-         "its pixels use colour 8 of a palette of 8" + conselho},
+         {"its pixels use colour 8 of a palette of 8", conselho}},
         {"Rle4FirstPixelIsTheHighNibble", rle4(apoio::corrida(1, 0x91) + apoio::fim_de_imagem).bytes(),
-         "its pixels use colour 9 of a palette of 8" + conselho},
+         {"its pixels use colour 9 of a palette of 8", conselho}},
         {"Rle4OddRunThatOverflowedTheLibrary", apoio::estouro_rle4(), fora},
     };
     // Each channel of each mask set the game reads, one bit short or long.
@@ -388,7 +398,7 @@ TEST_P(Sa, PassesAndLoads) {
     apoio::PastaDeJogo pasta;
     pasta.grava_bytes("x.bmp", GetParam().bytes);
     const bmp::Exame exame = bmp::examina(pasta.caminho("x.bmp").c_str());
-    ASSERT_EQ(exame.defeito, "");
+    ASSERT_EQ(exame.defeito, bmp::Defeito{});
     BITMAP* b = bmp::carrega(exame);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->w, GetParam().largura);
@@ -409,8 +419,8 @@ TEST(Sa, LargerGapsLoadPixelForPixel) {
     apoio::PastaDeJogo pasta;
     for (const Bmp& f : {longa, folgada}) {
         pasta.grava_bytes("x.bmp", f.bytes());
-        ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, "") << f.bits << " bits";
-        BITMAP* b = GerenciadorGrafico::carregaimagem("Arquivos//Imagens//x.bmp", 0, 0);
+        ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, bmp::Defeito{}) << f.bits << " bits";
+        BITMAP* b = imagem::carrega("Arquivos//Imagens//x.bmp", 0, 0);
         EXPECT_EQ(erradas(b, padrao), 0) << f.bits << " bits";
         destroy_bitmap(b);
     }
@@ -445,7 +455,7 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
         SCOPED_TRACE(c.motivo + std::string(" / ") + c.formato);
         pasta.grava_bytes("x.bmp", c.bytes);
         const bmp::Exame e = bmp::examina(pasta.caminho("x.bmp").c_str());
-        EXPECT_EQ(e.defeito, c.motivo);
+        EXPECT_EQ(e.defeito, (Defeito{c.motivo, ""}));
         EXPECT_TRUE(e.nao_bmp);
         EXPECT_EQ(e.formato, c.formato);
     }
@@ -453,7 +463,7 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
     pasta.grava_bytes("x.bmp", "BM");
     const bmp::Exame e = bmp::examina(pasta.caminho("x.bmp").c_str());
     EXPECT_FALSE(e.nao_bmp);
-    EXPECT_EQ(e.defeito, "the file is cut short (2 bytes of 18)" + de_novo);
+    EXPECT_EQ(e.defeito, (Defeito{"the file is cut short (2 bytes of 18)", de_novo}));
 }
 
 TEST(Recusa, WhatIsNotARegularFileWithoutOpeningIt) {
@@ -468,10 +478,12 @@ TEST(Recusa, WhatIsNotARegularFileWithoutOpeningIt) {
     tomada.copy(endereco.sun_path, sizeof endereco.sun_path - 1);
     ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
     // A FIFO nobody writes to: opening it for reading the usual way would block.
-    EXPECT_EQ(bmp::examina(fifo.c_str()).defeito, "it is a named pipe, not an image file" + em_seu_lugar);
-    EXPECT_EQ(bmp::examina(pasta.caminho("null.bmp").c_str()).defeito, "it is a device, not an image file" + em_seu_lugar);
-    EXPECT_EQ(bmp::examina(pasta.caminho("pasta.bmp").c_str()).defeito, "it is a directory, not an image file" + em_seu_lugar);
-    EXPECT_EQ(bmp::examina(tomada.c_str()).defeito, "it is a socket, not an image file" + em_seu_lugar);
+    EXPECT_EQ(bmp::examina(fifo.c_str()).defeito, (Defeito{"it is a named pipe, not an image file", em_seu_lugar}));
+    EXPECT_EQ(bmp::examina(pasta.caminho("null.bmp").c_str()).defeito,
+              (Defeito{"it is a device, not an image file", em_seu_lugar}));
+    EXPECT_EQ(bmp::examina(pasta.caminho("pasta.bmp").c_str()).defeito,
+              (Defeito{"it is a directory, not an image file", em_seu_lugar}));
+    EXPECT_EQ(bmp::examina(tomada.c_str()).defeito, (Defeito{"it is a socket, not an image file", em_seu_lugar}));
     close(s);
 }
 

@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "GerenciadorGrafico.h"
 #include "Jogo.h"
 #include "apoio.h"
+#include "carrega_imagem.h"
 #include "figuras.h"
+#include "sinais.h"
 
 namespace {
 
@@ -145,10 +146,10 @@ TEST_P(Laco, ASignalEndsItAtTheNextTopAsEscapeDoes) {
     // Noted during frame 3, as the game's handler notes one; Escape after
     // frame 10 only stops a loop that missed it.
     j2.depois = [](int n) {
-        if (n == 3) GerenciadorGrafico::sinal = SIGTERM;
+        if (n == 3) sinais::recebido = SIGTERM;
     };
     roda(10);
-    GerenciadorGrafico::sinal = 0;
+    sinais::recebido = 0;
     EXPECT_EQ(j1.frames, 3);
     EXPECT_EQ(j2.frames, 3);
     EXPECT_EQ(getpixel(jogo.getbuffer(), 0, 0), 0) << "the clear of frame 3 ran";
@@ -172,23 +173,12 @@ INSTANTIATE_TEST_SUITE_P(Profundidades, Laco, ::testing::Values(32, 16),
                          [](const auto& i) { return std::to_string(i.param) + "bpp"; });
 
 // Start-up faults end the game with status -1 and a message naming the file,
-// which also goes to standard error, where the death test reads it (with no
-// system driver the library prints its box's text on standard output).
+// on standard error, where the death test reads it (with no system driver
+// there is no box).
 void carrega_ou_morre(const char* nome, int largura, int altura) {
-    if (!std::freopen("/dev/null", "w", stdout)) std::exit(2);
-    destroy_bitmap(GerenciadorGrafico::carregaimagem(nome, largura, altura));
+    destroy_bitmap(imagem::carrega(nome, largura, altura));
     std::fprintf(stderr, "loaded\n");
     std::exit(0);
-}
-
-// The text as a regular expression that matches only itself.
-std::string literal(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) r += '\\';
-        r += c;
-    }
-    return r;
 }
 
 TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
@@ -236,7 +226,7 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
         c.prepara();
         const std::string esperado = "Cannot load " + pasta.caminho("x.bmp") + ":\n" + c.depois + "\n";
         EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.largura, c.altura),
-                    ::testing::ExitedWithCode(255), "^" + literal(esperado) + "$");
+                    ::testing::ExitedWithCode(255), "^" + apoio::literal(esperado) + "$");
     }
     pasta.grava_bytes("x.bmp", boa);
     EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", 703, 359), ::testing::ExitedWithCode(0), "^loaded\n$");

@@ -45,8 +45,7 @@ protected:
     // check found it.
     std::string texto(const std::string& nome) const {
         const std::string caminho = "Arquivos//Imagens//" + nome;
-        const bmp::Exame e = bmp::examina(caminho.c_str());
-        return mensagem::imagem_recusada(caminho, e.defeito, e);
+        return mensagem::imagem_recusada(caminho, bmp::examina(caminho.c_str()));
     }
     // A file of the player's in a folder of their own, linked from the game's.
     std::string do_jogador(const std::string& nome, const std::string& bytes, const std::string& pasta = "proprias") {
@@ -136,11 +135,12 @@ TEST_F(ImagemRecusada, AnUnreadableFileGetsTheCommandThatLetsTheGameReadIt) {
     const std::string longa = do_jogador("Objeto1b.bmp", "x", "it's a folder with a long name " + std::string(40, 'x'));
     bmp::Exame ilegivel;
     ilegivel.ilegivel = true;
-    EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", "Permission denied", ilegivel),
+    ilegivel.defeito.fato = "Permission denied";
+    EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", ilegivel),
               "Cannot load " + curta + ":\nPermission denied.\nLet the game read it, in a terminal:\nchmod a+r " + curta);
     std::string aspas = longa;
     aspas.replace(aspas.find('\''), 1, "'\\''");
-    const std::string texto = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", "Permission denied", ilegivel);
+    const std::string texto = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", ilegivel);
     EXPECT_EQ(texto, "Cannot load this picture:\n" + longa +
                          "\nPermission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n'" + aspas + "'");
     std::istringstream linhas(texto);

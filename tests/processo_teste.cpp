@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -19,14 +20,16 @@
 #include "apoio.h"
 #include "bmp_feito.h"
 #include "janela.h"
+#include "rastreio.h"
 
 namespace {
 
 using janela::milliseconds;
 
-// What the library itself says when it cannot open the window under the
-// configuration in `home`: asked of the library in a child process.
-std::string texto_da_biblioteca(const std::string& home) {
+// What the library itself says when it cannot open the window with `placa`
+// under the configuration in `home`: asked of the library in a child
+// process, with no system driver.
+std::string texto_da_biblioteca(const std::string& home, int placa = GFX_AUTODETECT_WINDOWED) {
     int canal[2];
     if (pipe(canal) != 0) return {};
     const pid_t pid = fork();
@@ -39,9 +42,9 @@ std::string texto_da_biblioteca(const std::string& home) {
         allegro_exit();
         setenv("HOME", home.c_str(), 1);
         unsetenv("DISPLAY");
-        install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-        set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
-        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0)
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(32);
+        if (set_gfx_mode(placa, 800, 600, 0, 0) != 0)
             (void)!write(canal[1], allegro_error, std::strlen(allegro_error));
         _exit(0);
     }
@@ -60,6 +63,15 @@ std::vector<std::string> linhas_do_rastreio(const std::string& erro) {
     for (std::string l; std::getline(in, l);)
         if (l.rfind("rastreio: ", 0) == 0) linhas.push_back(l.substr(10));
     return linhas;
+}
+
+// Standard error as the player reads it: what the traced build logs left out.
+std::string sem_rastreio(const std::string& erro) {
+    std::string texto;
+    std::istringstream in(erro);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("rastreio: ", 0) != 0) texto += l + (in.eof() ? "" : "\n");
+    return texto;
 }
 
 class Programa : public ::testing::Test {
@@ -85,28 +97,6 @@ TEST_F(Programa, EscapeHeldEndsWithStatusZero) {
     ASSERT_TRUE(status) << "still running with Escape held";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(jogo.saida(), "");
-}
-
-TEST_F(Programa, WithoutADisplayOneLineAndStatusMinusOne) {
-    janela::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY"});
-    const auto status = jogo.espera(milliseconds(10000));
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 255) << "1000 and more is a signal";
-    EXPECT_TRUE(std::regex_match(jogo.erro(), std::regex("jogo: the game could not start: [^\n]+\n"))) << jogo.erro();
-    EXPECT_EQ(jogo.saida(), "");
-}
-
-TEST_F(Programa, WindowThatCannotOpenShowsTheLibrarysTextAndReadsNoImage) {
-    std::ofstream(home.caminho() + "/.allegrorc") << "[system]\nsystem = NONE\n";
-    const std::string esperado = texto_da_biblioteca(home.caminho());
-    ASSERT_FALSE(esperado.empty());
-    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
-    const auto status = jogo.espera(milliseconds(10000));
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 255);
-    // With no system driver the library's message goes to standard output.
-    EXPECT_EQ(jogo.saida(), esperado);
-    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), std::vector<std::string>{}) << "no image is read";
 }
 
 // Sizes tell the bitmaps apart in the trace.
@@ -293,7 +283,7 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
     // to it past a check that had seen a sound one.
     pasta.grava_bytes("bom.bmp", mar_rle8());
     pasta.grava_bytes("estouro.bmp", apoio::estouro_de_altura());
-    // No box to wait for: a refusal goes to standard output.
+    // No box to wait for: a refusal is on standard error alone.
     std::vector<std::string> sem_caixa = env();
     sem_caixa.push_back("PATH=" + home.caminho());
     int jogou = 0, recusou = 0;
@@ -322,7 +312,7 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
                 else falhas.push_back("played, then " + (status ? "status " + std::to_string(*status) : "still running"));
             } else if (!status) {
                 falhas.push_back("hung before its first frame");
-            } else if (*status == 255 && jogo.saida().find("mar.bmp") != std::string::npos) {
+            } else if (*status == 255 && jogo.erro().find("mar.bmp") != std::string::npos) {
                 ++recusou;
             } else {
                 falhas.push_back("status " + std::to_string(*status) + ", " + jogo.erro());
@@ -344,25 +334,6 @@ std::string falta(const std::string& nome, const std::string& pasta) {
            pasta + "\n";
 }
 
-TEST_F(Programa, MissingImageIsNamedInTheMessageBoxAndOnStandardError) {
-    for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
-        SCOPED_TRACE(nome);
-        apoio::imagens_boas(pasta);
-        std::remove(pasta.caminho(nome).c_str());
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
-        const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
-        ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
-        EXPECT_EQ(*texto, falta(nome, pasta.raiz()));
-        EXPECT_EQ(janela::janela_do_jogo(x.d(), milliseconds(0)), 0u) << "the game's window is still up under the box";
-        EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
-        const auto status = jogo.espera(milliseconds(10000));
-        ASSERT_TRUE(status) << "still running after OK";
-        EXPECT_EQ(*status, 255);
-        EXPECT_EQ(jogo.erro(), falta(nome, pasta.raiz()));
-        EXPECT_EQ(jogo.saida(), "");
-    }
-}
-
 // A signal while a refusal is shown closes the box at once, and the game
 // ends by that signal, not as a refusal.
 TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
@@ -381,7 +352,7 @@ TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
 }
 
 // A player's folder named in their own letters: the box shows, and standard
-// output and error carry, the very bytes of the path (too long for the
+// error carries, the very bytes of the path (too long for the
 // first line, it has one of its own).
 TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
     const std::string fora = pasta.raiz() + "/jo\u00e3o \u0414\u043c\u0438\u0442\u0440\u0438\u0439";
@@ -391,37 +362,111 @@ TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
                                        "Looked for in the working directory:\n" +
                                        fora + "\n";
     ASSERT_EQ(mkdir(fora.c_str(), 0755), 0);
-    {
-        janela::Processo jogo(JOGO_BIN, fora, env());
-        const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
-        ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
-        EXPECT_EQ(*texto, texto_esperado);
-        EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
-        const auto status = jogo.espera(milliseconds(10000));
-        ASSERT_TRUE(status) << "still running after OK";
-        EXPECT_EQ(*status, 255);
-        EXPECT_EQ(jogo.erro(), texto_esperado);
-    }
-    std::vector<std::string> sem_xmessage = env();
-    sem_xmessage.push_back("PATH=" + home.caminho());
-    janela::Processo jogo(JOGO_BIN, fora, sem_xmessage);
+    janela::Processo jogo(JOGO_BIN, fora, env());
+    const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
+    ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
+    EXPECT_EQ(*texto, texto_esperado);
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
     const auto status = jogo.espera(milliseconds(10000));
-    ASSERT_TRUE(status) << "still running with no box to wait for";
+    ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
-    EXPECT_EQ(jogo.saida(), texto_esperado);
+    EXPECT_EQ(jogo.erro(), texto_esperado);
 }
 
-// With no xmessage to show a box, the library prints the text instead.
-TEST_F(Programa, WithNoMessageBoxTheTextGoesToStandardOutputToo) {
-    std::remove(pasta.caminho("mar.bmp").c_str());
-    std::vector<std::string> sem_xmessage = env();
-    sem_xmessage.push_back("PATH=" + home.caminho());
-    janela::Processo jogo(JOGO_BIN, pasta.raiz(), sem_xmessage);
-    const auto status = jogo.espera(milliseconds(10000));
-    ASSERT_TRUE(status) << "still running with no box to wait for";
-    EXPECT_EQ(*status, 255);
-    EXPECT_EQ(jogo.saida(), falta("mar.bmp", pasta.raiz()));
-    EXPECT_EQ(jogo.erro(), falta("mar.bmp", pasta.raiz()));
+// Every way the game can fail to start is said the one way: once on standard
+// error, ending in a line break, and in the box where one can be shown,
+// never on standard output; then status -1.
+struct Arranque {
+    const char* nome;
+    // Readies the player's home and the game's folder; the environment to
+    // start the game in, from that of a good start.
+    std::function<std::vector<std::string>(const std::string& home, const apoio::PastaDeJogo& pasta,
+                                           std::vector<std::string> env)>
+        prepara;
+    // What the player is to read, as a regular expression.
+    std::function<std::string(const std::string& home, const std::string& pasta)> texto;
+    bool caixa;
+    // It fails before any picture is read: seen in the traced build.
+    bool antes_das_imagens = false;
+};
+
+std::vector<std::string> mais(std::vector<std::string> env, const std::string& v) {
+    env.push_back(v);
+    return env;
 }
+
+// A missing picture, named in the box.
+Arranque sem(const char* teste, const char* nome) {
+    return {teste,
+            [nome](const std::string&, const apoio::PastaDeJogo& pasta, std::vector<std::string> env) {
+                std::remove(pasta.caminho(nome).c_str());
+                return env;
+            },
+            [nome](const std::string&, const std::string& pasta) { return apoio::literal(falta(nome, pasta)); }, true};
+}
+
+const Arranque arranques[] = {
+    {"NoDisplay",
+     [](const std::string&, const apoio::PastaDeJogo&, std::vector<std::string> env) { return mais(env, "DISPLAY"); },
+     [](const std::string&, const std::string&) { return std::string("jogo: the game could not start: [^\n]+"); },
+     false, true},
+    // The window cannot open: the library's own text, unchanged. With no
+    // system driver, as a player's allegro.cfg may ask, there is no box...
+    {"SystemNoneInTheConfig",
+     [](const std::string& home, const apoio::PastaDeJogo&, std::vector<std::string> env) {
+         std::ofstream(home + "/.allegrorc") << "[system]\nsystem = NONE\n";
+         return env;
+     },
+     [](const std::string& home, const std::string&) { return apoio::literal(texto_da_biblioteca(home)); }, false, true},
+    // ...on X there is.
+    {"WindowCannotOpen",
+     [](const std::string&, const apoio::PastaDeJogo&, std::vector<std::string> env) {
+         return mais(env, std::string(rastreio::sem_janela) + "=1");
+     },
+     [](const std::string& home, const std::string&) {
+         return apoio::literal(texto_da_biblioteca(home, rastreio::placa_que_nao_ha));
+     },
+     true, true},
+    sem("MissingSea", "mar.bmp"),
+    sem("MissingSheetOfPlayer1", "Objeto1b.bmp"),
+    sem("MissingSheetOfPlayer2", "Objeto2b.bmp"),
+    {"MissingPictureWithNoXmessage",
+     [](const std::string& home, const apoio::PastaDeJogo& pasta, std::vector<std::string> env) {
+         std::remove(pasta.caminho("mar.bmp").c_str());
+         return mais(env, "PATH=" + home);
+     },
+     [](const std::string&, const std::string& pasta) { return apoio::literal(falta("mar.bmp", pasta)); }, false},
+};
+
+void PrintTo(const Arranque& a, std::ostream* os) { *os << a.nome; }
+
+class Arranques : public Programa, public ::testing::WithParamInterface<Arranque> {};
+
+TEST_P(Arranques, FailingToStartIsSaidOnceOnStandardErrorAndInTheBoxWhereThereIsOne) {
+    const Arranque& c = GetParam();
+    const std::vector<std::string> ambiente = c.prepara(home.caminho(), pasta, env());
+    std::string esperado = c.texto(home.caminho(), pasta.raiz());
+    if (esperado.empty() || esperado.back() != '\n') esperado += '\n';
+    const std::regex texto(esperado);
+    janela::Processo jogo(c.antes_das_imagens ? RASTREIO_BIN : JOGO_BIN, pasta.raiz(), ambiente);
+    if (c.caixa) {
+        const auto caixa = janela::mensagem(jogo.pid(), milliseconds(10000));
+        ASSERT_TRUE(caixa) << "no message box; stderr: " << jogo.erro();
+        EXPECT_TRUE(std::regex_match(*caixa, texto)) << *caixa;
+        EXPECT_EQ(janela::janela_do_jogo(x.d(), milliseconds(0)), 0u) << "the game's window is still up under the box";
+        EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
+    }
+    // With no box there is nothing to wait for.
+    const auto status = jogo.espera(milliseconds(10000));
+    ASSERT_TRUE(status) << (c.caixa ? "still running after OK" : "still running with no box to show");
+    EXPECT_EQ(*status, 255) << "1000 and more is a signal";
+    EXPECT_TRUE(std::regex_match(sem_rastreio(jogo.erro()), texto)) << jogo.erro();
+    EXPECT_EQ(jogo.saida(), "");
+    EXPECT_TRUE(janela::sem_mensagem(x.d(), milliseconds(0))) << "a box is left on the screen";
+    if (c.antes_das_imagens) EXPECT_EQ(linhas_do_rastreio(jogo.erro()), std::vector<std::string>{}) << "no image is read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Arranques, ::testing::ValuesIn(arranques),
+                         [](const ::testing::TestParamInfo<Arranque>& i) { return std::string(i.param.nome); });
 
 }  // namespace

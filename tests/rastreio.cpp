@@ -1,8 +1,12 @@
 // Linked into a build of the game with --wrap, so that every call the game's
-// own code makes to these library functions is logged on standard error.
+// own code makes to these library functions is logged on standard error,
+// and its window can be made not to open (rastreio.h).
 #include <cstdio>
+#include <cstdlib>
 
 #include <allegro.h>
+
+#include "rastreio.h"
 
 extern "C" {
 
@@ -10,6 +14,7 @@ void __real_destroy_bitmap(BITMAP* b);
 void __real_clear_keybuf();
 BITMAP* __real_load_bitmap(const char* arquivo, RGB* paleta);
 BITMAP* __real_load_bmp_pf(PACKFILE* f, RGB* paleta);
+int __real_set_gfx_mode(int placa, int largura, int altura, int v_largura, int v_altura);
 
 void __wrap_destroy_bitmap(BITMAP* b) {
     if (b) std::fprintf(stderr, "rastreio: destroy_bitmap %dx%d\n", b->w, b->h);
@@ -33,5 +38,10 @@ BITMAP* __wrap_load_bmp_pf(PACKFILE* f, RGB* paleta) {
     if (b) std::fprintf(stderr, "rastreio: load_bmp_pf %dx%d\n", b->w, b->h);
     else std::fprintf(stderr, "rastreio: load_bmp_pf null\n");
     return b;
+}
+
+int __wrap_set_gfx_mode(int placa, int largura, int altura, int v_largura, int v_altura) {
+    if (placa == GFX_AUTODETECT_WINDOWED && std::getenv(rastreio::sem_janela)) placa = rastreio::placa_que_nao_ha;
+    return __real_set_gfx_mode(placa, largura, altura, v_largura, v_altura);
 }
 }

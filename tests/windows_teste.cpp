@@ -527,6 +527,14 @@ std::string sem_brancos(std::string s) {
     return s;
 }
 
+// The text as the program writes it to standard error: its lines ended the
+// Windows way.
+std::string com_crlf(const std::string& s) {
+    std::string r;
+    for (char c : s) r += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return r;
+}
+
 void confere(const janela::Processo& jogo, const std::string& esperado, const std::vector<std::string>& longas) {
     const std::string sem_quebras = sem_brancos(esperado);
     std::optional<Caixa> caixa;
@@ -537,6 +545,11 @@ void confere(const janela::Processo& jogo, const std::string& esperado, const st
     ASSERT_TRUE(caixa) << "no box in Wine's trace: " << jogo.erro().substr(0, 2000);
     EXPECT_EQ(esperado.substr(0, caixa->dado.size()), caixa->dado) << "what the program gave the box";
     EXPECT_EQ(sem_brancos(caixa->desenhado), sem_quebras) << "what the box drew";
+    // Standard error holds it too, once (Wine's trace quotes it escaped).
+    const std::string erro = jogo.erro(), escrito = com_crlf(esperado + "\n");
+    std::size_t vezes = 0;
+    for (auto i = erro.find(escrito); i != std::string::npos; i = erro.find(escrito, i + 1)) ++vezes;
+    EXPECT_EQ(vezes, 1u) << "times on standard error";
     std::istringstream linhas(esperado);
     for (std::string l; std::getline(linhas, l);)
         EXPECT_TRUE(l.size() <= 72 || std::find(longas.begin(), longas.end(), l) != longas.end()) << l;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     static const int profundidades[] = {32, 24, 16, 15};
     set_color_depth(profundidades[tamanho % 4]);
     const bmp::Exame exame = bmp::examina(arquivo.c_str());
-    const bool aceita = exame.defeito.empty();
+    const bool aceita = !exame.defeito;
     if (deve_recusar && aceita) {
         std::fprintf(stderr, "the check let through a file it must refuse (%zu bytes)\n", tamanho);
         std::abort();

@@ -1,0 +1,95 @@
+#include "sinais.h"
+
+#ifdef _WIN32
+
+// The library's Windows port puts in no handlers of its own, and nothing
+// there sends these.
+namespace sinais {
+void prepara() {}
+void instala() {}
+void encerra_se_veio() {}
+}  // namespace sinais
+
+#else
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include <allegro.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+namespace sinais {
+
+namespace {
+
+constexpr int de_fim[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+bool ignorados[std::size(de_fim)] = {};
+
+// The first one decides.
+void anota(int n) {
+    if (recebido == 0) recebido = n;
+}
+
+// Quitting is no crash: no core. The limit alone does not stop a core piped
+// to a crash handler; a process that is not dumpable dumps none at all.
+void sem_nucleo() {
+    rlimit core{};
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+    prctl(PR_SET_DUMPABLE, 0);
+}
+
+// The signal again, with its default action, so that the parent sees the
+// process ended by it.
+[[noreturn]] void morre_por(int n) {
+    struct sigaction padrao {};
+    padrao.sa_handler = SIG_DFL;
+    sigemptyset(&padrao.sa_mask);
+    sigaction(n, &padrao, nullptr);
+    sigset_t so_ele;
+    sigemptyset(&so_ele);
+    sigaddset(&so_ele, n);
+    sigprocmask(SIG_UNBLOCK, &so_ele, nullptr);
+    std::raise(n);
+    // Only if the signal is held back some other way.
+    std::_Exit(128 + n);
+}
+
+}  // namespace
+
+void prepara() {
+    for (std::size_t i = 0; i < std::size(de_fim); ++i) {
+        struct sigaction antes {};
+        ignorados[i] = sigaction(de_fim[i], nullptr, &antes) == 0 && antes.sa_handler == SIG_IGN;
+    }
+}
+
+void instala() {
+    for (std::size_t i = 0; i < std::size(de_fim); ++i) {
+        struct sigaction a {};
+        a.sa_handler = ignorados[i] ? SIG_IGN : anota;
+        sigemptyset(&a.sa_mask);
+        a.sa_flags = SA_RESTART;
+        sigaction(de_fim[i], &a, nullptr);
+    }
+}
+
+void encerra_se_veio() {
+    const int n = recebido;
+    if (n == 0) return;
+    // The library first, from here rather than from a handler: its threads
+    // stop and its window closes while nothing else runs.
+    allegro_exit();
+    std::fflush(nullptr);
+    if (n == SIGQUIT) sem_nucleo();
+    morre_por(n);
+}
+
+}  // namespace sinais
+
+#endif
