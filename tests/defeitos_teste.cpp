@@ -1,5 +1,5 @@
 // Broken images, met by the real program in a real window: each one named in
-// the library's message box, which the test reads and closes, then status -1.
+// the game's message box, which the test reads and closes, then status -1.
 #include <filesystem>
 #include <fstream>
 #include <functional>

@@ -109,7 +109,7 @@ void solta(Display* d, const char* tecla);
 // Holds the keys for a while, long enough for the game to see them.
 void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds quanto);
 
-// The library's message box: the text the game put in it, once it is up
+// The game's message box (xmessage): the text the game put in it, once it is up
 // (read from the box's own command line), and a press of its OK button.
 std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo);
 bool fecha_mensagem(Display* d, milliseconds prazo);
