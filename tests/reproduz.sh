@@ -15,7 +15,7 @@ set -eu
 # The test's own git commands, with none of the tester's settings.
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 fonte=$1
-[ -d "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
+[ -e "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
 base=$(mktemp -d /tmp/jogo-reproduz-XXXXXX)
 montado=""
 # shellcheck disable=SC2317 # run by the trap
