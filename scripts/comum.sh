@@ -1,7 +1,7 @@
 # shellcheck shell=sh
-# What it sets, the scripts that source it use:
+# Shared by the scripts in this folder: sourced, not run. What it sets, they
+# use, which shellcheck cannot see from here:
 # shellcheck disable=SC2034
-# Shared by the scripts in this folder: sourced, not run.
 
 # An exported CDPATH would make cd print the folder, and raiz two lines.
 unset CDPATH
