@@ -1,9 +1,19 @@
 # shellcheck shell=sh
-# Shared by the scripts in this folder: sourced, not run.
+# Shared by the scripts in this folder: sourced, not run. What it sets, they
+# use, which shellcheck cannot see from here:
+# shellcheck disable=SC2034
 
 # An exported CDPATH would make cd print the folder, and raiz two lines.
 unset CDPATH
-raiz=$(cd -- "$(dirname -- "$0")/.." && pwd)
+# Whether this process holds the lock of the checkout $1 on descriptor 9.
+# shellcheck disable=SC3013 # dash's test has -ef, as bash's does
+tem_trava() { [ /proc/self/fd/9 -ef "$1/.trava" ]; }
+# The checkout: the folder above this script's, links resolved, so that a
+# scripts/ reached through a link finds the checkout it is in. The release
+# runs the scripts of its export for the checkout it was started in, and
+# hands them that checkout (JOGO_RAIZ) with its lock.
+raiz=$(cd -P -- "$(dirname -- "$0")/.." && pwd -P)
+if [ -n "${JOGO_RAIZ:-}" ] && tem_trava "$JOGO_RAIZ"; then raiz=$JOGO_RAIZ; fi
 
 # One short line on what comes next, on standard error, so that a script
 # whose last line of output is its result can still say it.
@@ -15,35 +25,52 @@ passo() { printf '%s\n' "$*" >&2; }
 # shares it; what may outlive the script (the tests, the game) is started
 # with 9 closed, so that a process left running keeps no one waiting.
 trava="$raiz/.trava"
-[ /proc/self/fd/9 -ef "$trava" ] || exec 9>> "$trava"
+tem_trava "$raiz" || exec 9>> "$trava"
 if ! flock -n 9; then
   passo "Another script is running in $raiz: waiting for it to end"
   flock 9
 fi
 
-# Installs whichever of the named Debian packages are missing. apt's own
-# output goes to a log, shown if it fails; apt waits for another's lock.
+# Whether this script can run a command as root: it is root, or there is
+# sudo. With neither, it says in one line why ($1) and what to run as root
+# (the rest), and fails.
+pode_root() {
+  [ "$(id -u)" -eq 0 ] && return 0
+  command -v sudo >/dev/null 2>&1 && return 0
+  motivo=$1
+  shift
+  printf '%s: %s; as root, run: %s\n' "$0" "$motivo" "$*" >&2
+  return 1
+}
+# Runs a command as root, once pode_root has said it can.
+como_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs whichever of the named Debian packages (NAME, or NAME:ARCH) are
+# missing. dpkg-query gives a status for each architecture a package is
+# installed for; a name alone asks for this machine's own (or all). apt's
+# own output goes to a log, shown if it fails; apt waits for another's lock.
 instala() {
+  nativa=$(dpkg --print-architecture)
   faltam=""
   for p in "$@"; do
-    estado=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || estado=""
-    [ "$estado" = "install ok installed" ] || faltam="$faltam $p"
+    case $p in
+      *:*) quer=${p##*:} ;;
+      *) quer=$nativa ;;
+    esac
+    dpkg-query -W -f='${Status} ${Architecture}\n' "$p" 2>/dev/null |
+      grep -qxE "[a-z]+ ok installed ($quer|all)" || faltam="$faltam $p"
   done
   [ -z "$faltam" ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    sudo=""
-  elif command -v sudo >/dev/null 2>&1; then
-    # sudo resets the environment: env passes the variable through.
-    sudo="sudo"
-  else
-    printf '%s: missing Debian packages; as root, run: apt-get install%s\n' "$0" "$faltam" >&2
-    return 1
-  fi
+  # shellcheck disable=SC2086 # a list of package names, split on purpose
+  pode_root "missing Debian packages" apt-get install $faltam || return 1
   passo "Installing Debian packages (a minute or so on a new machine):$faltam"
   registro=$(mktemp)
+  # sudo resets the environment: env passes the variable through.
   # shellcheck disable=SC2086
-  if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq &&
-      $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+  if ! { como_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+      como_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
         install -y -qq --no-install-recommends --no-remove $faltam; } > "$registro" 2>&1; then
     cat "$registro" >&2
     rm -f "$registro"
@@ -61,6 +88,19 @@ constroi() {
   passo "Building in build/"
   cmake -S "$raiz" -B "$raiz/build" "$@" >/dev/null
   cmake --build "$raiz/build" -j "$(nproc)"
+}
+
+# The sources a script builds and the folder it builds them in: SOURCES
+# BUILD as given, or with none the checkout and $2. Sets fonte_jogo and
+# construcao.
+pastas() {  # USAGE DEFAULT_BUILD [SOURCES BUILD]
+  uso=$1 padrao=$2
+  shift 2
+  case $# in
+    0) fonte_jogo=$raiz; construcao=$padrao ;;
+    2) fonte_jogo=$(cd -P -- "$1" && pwd -P); mkdir -p -- "$2"; construcao=$(cd -P -- "$2" && pwd -P) ;;
+    *) printf 'usage: %s\n' "$uso" >&2; exit 2 ;;
+  esac
 }
 
 # The project's version, from the CMakeLists.txt in the folder $1.
@@ -144,8 +184,10 @@ fonte_allegro() {
     em && $3 == nome { print $1; exit }' "$apt_dir/showsrc")
   obtido=$(sha256sum < "$tarball")
   obtido=${obtido%% *}
-  [ -n "$esperado" ] && [ "$esperado" = "$obtido" ] ||
-    { echo "Allegro's source does not match its checksum" >&2; return 1; }
+  if [ -z "$esperado" ] || [ "$esperado" != "$obtido" ]; then
+    echo "Allegro's source does not match its checksum" >&2
+    return 1
+  fi
   tar -xzf "$tarball" -C "$destino"
   for pronto in "$destino"/allegro-4.4.*/; do
     if [ -f "$pronto/src/bmp.c" ]; then printf '%s\n' "${pronto%/}"; return 0; fi

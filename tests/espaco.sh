@@ -6,7 +6,7 @@
 # Run: espaco.sh CHECKOUT
 set -eu
 fonte=$1
-[ -d "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
+[ -e "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
 base=$(mktemp -d /tmp/jogo-espaco-XXXXXX)
 trap 'rm -rf "$base"' EXIT
 trap 'exit 130' INT TERM HUP

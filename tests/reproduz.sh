@@ -1,19 +1,24 @@
 #!/bin/sh
 # A release rebuilt bit for bit, by anyone: this commit, plus one that adds
 # files with names tar could mistake (an option, a newline, non-ASCII
-# letters), released in a clone, in a second clone that differs in all a
-# builder may (a deeper path with a space, umask 077 against 022, time zone,
-# locale and user), and from the first one's source tarball through
-# disorderfs, which lists every folder in another order. The three
-# SHA256SUMS must be the same, although the first clone and the unpacked
-# tarball hold stray files of their own; the tarball holds the commit's
-# files and its own list, no more, no fewer. A variation that cannot run
-# here is left out with a note. Run: reproduz.sh CHECKOUT
+# letters), released in a clone whose builder set git to turn line ends to
+# CRLF, to leave tests/ out of exports and to take no notice of an edit to
+# scripts/windows (which would fail the release if it ran); in a second,
+# clean clone that differs in all a builder may (a deeper path with a space,
+# umask 077 against 022, time zone, locale and user); and from the first
+# one's source tarball through disorderfs, which lists every folder in
+# another order. The three SHA256SUMS must be the same, although the first
+# clone and the unpacked tarball hold stray files of their own; the tarball
+# holds the commit's files and its own list, no more, no fewer. A variation
+# that cannot run here is left out with a note. Run: reproduz.sh CHECKOUT
 set -eu
+# The test's own git commands, with none of the tester's settings.
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 fonte=$1
-[ -d "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
+[ -e "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
 base=$(mktemp -d /tmp/jogo-reproduz-XXXXXX)
 montado=""
+# shellcheck disable=SC2317 # run by the trap
 limpa() {
   if [ -n "$montado" ]; then fusermount -u "$montado" 2>/dev/null || umount "$montado" || true; fi
   rm -rf "$base"
@@ -56,9 +61,18 @@ um="$base/um"
   git -c user.name=teste -c user.email=teste@example.org commit -q -m 'Names tar could mistake'
 )
 semeia "$um"
+# The commit's files, as a clone with no settings checks them out.
+git clone -q "$um" "$base/commit"
+rm -rf "$base/commit/.git"
 printf 'not for the release\n' > "$um/docs/notas-privadas.txt"
 printf 'not for the release\n' > "$um/CMakeLists.txt~"
-(umask 022 && export TZ=UTC0 LC_ALL=C && lanca "$um" "$base/um.log" env)
+# The builder's git settings, none of which git status shows.
+git -C "$um" config core.autocrlf true
+mkdir -p "$um/.git/info"
+printf 'tests/** export-ignore\n' > "$um/.git/info/attributes"
+git -C "$um" update-index --assume-unchanged scripts/windows
+printf '#!/bin/sh\necho "the working tree'"'"'s scripts/windows ran" >&2\nexit 1\n' > "$um/scripts/windows"
+(umask 022 && lanca "$um" "$base/um.log" env TZ=UTC0 LC_ALL=C)
 
 # The second clone, from the first, under another user where this one may
 # become one.
@@ -73,8 +87,8 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
 else
   echo "note: not root, or no setpriv: the second release runs as this same user"
 fi
-(umask 077 && export TZ='<+14>-14' LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME="$base/casa" &&
-  lanca "$outro" "$base/outro.log" $como env)
+# shellcheck disable=SC2086 # the command's words, split on purpose
+(umask 077 && lanca "$outro" "$base/outro.log" $como env TZ='<+14>-14' LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME="$base/casa")
 
 # From the first one's tarball, with stray files beside its own.
 mkdir "$base/do-tarball"
@@ -103,9 +117,7 @@ for outra in "$outro" "$terceiro"; do
 done
 
 # The tarball against the commit, file for file.
-mkdir "$base/commit" "$base/lido"
-git -C "$um" archive --format=tar -o "$base/commit.tar" HEAD
-tar -xf "$base/commit.tar" -C "$base/commit"
+mkdir "$base/lido"
 tar -xzf "$um"/dist/jogo-*.tar.gz -C "$base/lido"
 lista=$(find "$base/lido" -mindepth 2 -maxdepth 2 -name .arquivos)
 if [ -z "$lista" ] || [ ! -f "$lista" ]; then

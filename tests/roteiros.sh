@@ -1,19 +1,32 @@
 #!/bin/sh
 # The scripts' own logic, in a copy of scripts/ under a path with a space,
-# with cmake, ctest and dpkg-query replaced by stand-ins that log their
-# arguments, a planted scripts/windows and scripts/arm64, and an exported
-# CDPATH that leads to a decoy: a failed Windows or arm64 build fails
-# scripts/test, and JOGO_SEM_ARM64=1 leaves the arm64 tests out; a second
-# run in the checkout waits for the first, a process left running holds no
-# lock, a user without root or sudo is told in one line what to install, and
-# the release refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files
-# no release made, before it builds or removes anything; then a whole
-# release with cpack stood in for too. Run: roteiros.sh CHECKOUT
+# with cmake, cpack and apt-get replaced by stand-ins that log their
+# arguments, ctest and dpkg-query by wrappers round the real ones (ctest on
+# one test; dpkg-query on a database where every package asked for is
+# installed for two architectures), a planted scripts/windows and
+# scripts/arm64, and an exported CDPATH that leads to a decoy: a failed
+# Windows or arm64 build fails scripts/test, JOGO_SEM_ARM64=1 leaves the
+# arm64 tests out, a filter that matches no test fails, a scripts/ reached
+# through a link builds its own checkout; a second run in the checkout waits
+# for the first, a process left running holds no lock; packages installed
+# for two architectures count as installed, a user without root or sudo is
+# told in one line what to run as root (apt-get install, or dpkg
+# --add-architecture for scripts/arm64); the release refuses a bad
+# SOURCE_DATE_EPOCH and a dist/ that holds files no release made (a dot
+# file, a name with a newline) before it builds or removes anything; then
+# whole releases with cpack stood in for too: the builder's git settings
+# change no byte and a script edited under assume-unchanged does not run,
+# and a release from the tarball refuses an edited file. Last, shellcheck
+# on the scripts. Run: roteiros.sh CHECKOUT
+# The stand-ins' code is written in single quotes, to expand where it runs.
+# shellcheck disable=SC2016
 set -eu
 # The cases below set these themselves; the caller's would change them.
-unset JOGO_SEM_WINDOWS JOGO_SEM_ARM64
+unset JOGO_SEM_WINDOWS JOGO_SEM_ARM64 SOURCE_DATE_EPOCH
+# The fixtures' own git commands, with none of the tester's settings.
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 fonte=$1
-base=$(mktemp -d /tmp/jogo-roteiros-XXXXXX)
+base=$(cd -P "$(mktemp -d /tmp/jogo-roteiros-XXXXXX)" && pwd -P)
 restos="$base/restos"
 # Each once: a process id killed before may be another process's by now.
 mata_restos() {
@@ -30,6 +43,8 @@ trap limpa EXIT
 trap 'exit 130' INT TERM HUP
 falhas=0
 falha() { printf 'FAILED: %s\n' "$*"; falhas=$((falhas + 1)); }
+nl='
+'
 
 copia="$base/uma pasta/jogo"
 mkdir -p "$copia/scripts" "$copia/pacote" "$copia/build-windows/fontes/allegro-4.4.9/src" "$base/engodo/scripts"
@@ -38,15 +53,43 @@ cp "$fonte/CMakeLists.txt" "$copia/"
 cp "$fonte/pacote/changelog" "$copia/pacote/"
 # Allegro's source as if fetched, so that nothing is fetched.
 : > "$copia/build-windows/fontes/allegro-4.4.9/src/bmp.c"
+# The game scripts/run starts.
+mkdir -p "$copia/build"
+printf '#!/bin/sh\necho "the game"\n' > "$copia/build/jogo"
+chmod +x "$copia/build/jogo"
 
+caminho=$PATH
 bin="$base/bin"
 mkdir "$bin"
 chamadas="$base/chamadas"
-cat > "$bin/dpkg-query" <<'EOF'
-#!/bin/sh
-[ -n "${FALTA:-}" ] && exit 1
-printf 'install ok installed'
+nativa=$(dpkg --print-architecture)
+outra=arm64
+[ "$nativa" != arm64 ] || outra=amd64
+# dpkg-query itself, on a database of its own where each package asked for
+# is installed for this machine's architecture and another, as one that is
+# Multi-Arch: same can be; with FALTA set, none is.
+{
+  printf '#!/bin/sh\nreal=%s\nnativa=%s\noutra=%s\n' "'$(command -v dpkg-query)'" "$nativa" "$outra"
+  cat <<'EOF'
+PATH=/usr/bin:/bin
+banco=$(mktemp -d)
+mkdir "$banco/info" "$banco/updates"
+: > "$banco/status"
+if [ -z "${FALTA:-}" ]; then
+  for a in "$@"; do
+    case $a in -*) continue ;; esac
+    for arq in "$nativa" "$outra"; do
+      printf 'Package: %s\nStatus: install ok installed\nArchitecture: %s\nMulti-Arch: same\nVersion: 1\nMaintainer: t <t@example.org>\nDescription: t\n\n' \
+        "${a%%:*}" "$arq" >> "$banco/status"
+    done
+  done
+fi
+s=0
+DPKG_ADMINDIR=$banco "$real" "$@" || s=$?
+rm -rf "$banco"
+exit "$s"
 EOF
+} > "$bin/dpkg-query"
 # Logs each argument on a line; the first time, waits on the fifo $BLOQUEIA.
 cat > "$bin/cmake" <<'EOF'
 #!/bin/sh
@@ -60,17 +103,40 @@ if [ -n "${BLOQUEIA:-}" ] && [ ! -e "$BLOQUEIA.passou" ]; then
 fi
 exit 0
 EOF
-# Leaves a process running, as a test may.
-cat > "$bin/ctest" <<'EOF'
-#!/bin/sh
+# Leaves a process running, as a test may, then runs CTest itself on one
+# test, so that the arguments it is given mean what they mean.
+{
+  printf '#!/bin/sh\nreal=%s\n' "'$(command -v ctest)'"
+  cat <<'EOF'
 printf 'ctest\n' >> "$CHAMADAS"
 sleep 600 > /dev/null 2>&1 &
 printf '%s\n' "$!" >> "$RESTOS"
-exit 0
+[ -f CTestTestfile.cmake ] || printf 'add_test(um /bin/true)\n' > CTestTestfile.cmake
+exec "$real" "$@"
 EOF
+} > "$bin/ctest"
+# apt is never to run here: that it was asked is logged, and it fails.
+printf '#!/bin/sh\nprintf "apt-get\\n" >> "$CHAMADAS"\nexit 100\n' > "$bin/apt-get"
+# Nor the real sudo, where the tester is not root.
+printf '#!/bin/sh\nexec "$@"\n' > "$bin/sudo"
 chmod +x "$bin"/*
 : > "$restos"
 export CHAMADAS="$chamadas" RESTOS="$restos" PATH="$bin:$PATH" CDPATH="$base/engodo"
+
+# A user with neither root nor sudo: every program on the PATH but sudo,
+# the stand-ins over them, and an id that says 1000.
+sem_sudo="$base/sem-sudo"
+mkdir "$sem_sudo"
+(
+  IFS=:
+  for d in $caminho; do
+    [ -d "$d" ] && { ln -s -- "$d"/* "$sem_sudo/" 2>/dev/null || true; }
+  done
+)
+for p in sudo id dpkg-query cmake ctest apt-get; do rm -f "$sem_sudo/$p"; done
+cp "$bin/dpkg-query" "$bin/cmake" "$bin/ctest" "$bin/apt-get" "$sem_sudo/"
+printf '#!/bin/sh\necho 1000\n' > "$sem_sudo/id"
+chmod +x "$sem_sudo/id"
 
 windows_falha() {
   printf '#!/bin/sh\necho "%s"\nexit 1\n' "$copia/build-windows/jogo/jogo-1.2.0-win64.zip" > "$copia/scripts/windows"
@@ -120,8 +186,9 @@ roda "$base/o" "$base/e" test
 [ "$status" -eq 0 ] || { cat "$base/e"; falha "scripts/test with a working Windows build: status $status"; }
 chamou "-DJOGO_TESTES_WINDOWS=ON" || falha "the Windows tests were not asked for"
 chamou "-DJOGO_ZIP_WINDOWS=$zip" || falha "the zip's path did not reach CMake whole: $(cat "$chamadas")"
-chamou "-S" && chamou "$copia" || falha "CMake was not given the checkout's own folder: $(cat "$chamadas")"
+if ! chamou "-S" || ! chamou "$copia"; then falha "CMake was not given the checkout's own folder: $(cat "$chamadas")"; fi
 chamou ctest || falha "the tests did not run"
+chamou apt-get && falha "packages installed for two architectures were taken as missing: apt ran"
 chamou "-DJOGO_ARM64=$copia/build-arm64/jogo" || falha "the arm64 build did not reach CMake: $(cat "$chamadas")"
 flock -n "$copia/.trava" true || falha "a process the tests left running holds the checkout's lock"
 mata_restos
@@ -146,6 +213,31 @@ JOGO_SEM_ARM64=1 roda "$base/o" "$base/e" test
 chamou "-DJOGO_ARM64=" || falha "JOGO_SEM_ARM64=1 still asked for the arm64 tests: $(cat "$chamadas")"
 arm64 0
 
+# The arguments reach CTest, and a filter that matches no test fails.
+for caso in "um 0" "nenhum 1"; do
+  JOGO_SEM_ARM64=1 roda "$base/o" "$base/e" test -R "^${caso% *}\$"
+  if [ "${caso#* }" = 0 ]; then
+    [ "$status" -eq 0 ] || falha "scripts/test -R '^um\$' (a test that is there): status $status: $(cat "$base/o" "$base/e")"
+  else
+    [ "$status" -ne 0 ] || falha "scripts/test -R '^nenhum\$' matched no test, and its status is 0"
+  fi
+done
+mata_restos
+
+# Through a link to scripts/, from elsewhere: the checkout is the one the
+# link leads into, not the link's folder.
+mkdir "$base/atalho"
+ln -s "$copia/scripts" "$base/atalho/scripts"
+: > "$chamadas"
+status=0
+(cd "$base" && JOGO_SEM_ARM64=1 /bin/sh atalho/scripts/test) > "$base/o" 2> "$base/e" || status=$?
+[ "$status" -eq 0 ] || falha "scripts/test through a link to scripts/: status $status: $(cat "$base/e")"
+if ! chamou "$copia" || chamou "$base/atalho"; then
+  falha "scripts/test through a link to scripts/ took another folder for the checkout: $(cat "$chamadas")"
+fi
+[ -e "$base/atalho/.trava" ] && falha "scripts/test through a link to scripts/ locked the link's folder"
+mata_restos
+
 # Two runs at once: the second waits until the first has ended.
 : > "$chamadas"
 mkfifo "$base/solta"
@@ -167,29 +259,50 @@ else
   falha "the first run never reached CMake: $(cat "$base/e1")"
   kill "$primeiro" 2>/dev/null || true
 fi
+mata_restos
 unset JOGO_SEM_WINDOWS
 
-# Missing packages, no root, no sudo: one line on what to install and how.
-mkdir "$base/sem-sudo"
-for p in dirname flock; do ln -s "$(command -v "$p")" "$base/sem-sudo/$p"; done
-printf '#!/bin/sh\necho 1000\n' > "$base/sem-sudo/id"
-cp "$bin/dpkg-query" "$base/sem-sudo/"
-chmod +x "$base/sem-sudo/id"
-(export FALTA=1 PATH="$base/sem-sudo" && roda "$base/o" "$base/e" run && echo "$status" > "$base/s")
-status=$(cat "$base/s")
+# No root, no sudo: with every package installed (for two architectures)
+# scripts/run goes on to build and start the game; with some missing, one
+# line says what to run as root.
+: > "$chamadas"
+status=0
+(cd "$copia" && PATH="$sem_sudo" /bin/sh scripts/run) > "$base/o" 2> "$base/e" || status=$?
+if [ "$status" -ne 0 ] || ! grep -qx "the game" "$base/o"; then
+  falha "scripts/run without root, every package installed for two architectures: status $status: $(cat "$base/e")"
+fi
+chamou apt-get && falha "scripts/run without root, every package installed, ran apt"
+status=0
+(cd "$copia" && FALTA=1 PATH="$sem_sudo" /bin/sh scripts/run) > "$base/o" 2> "$base/e" || status=$?
 [ "$status" -ne 0 ] || falha "scripts/run with packages missing and no way to install them: status 0"
 if [ "$(wc -l < "$base/e")" -ne 1 ] || ! grep -q 'as root, run: apt-get install g++ make cmake' "$base/e"; then
   falha "without root or sudo, not one line on what to install: $(cat "$base/e")"
 fi
 
+# scripts/arm64 there, on a dpkg that has no arm64 architecture yet: one
+# line on what to run as root, not sudo's own error.
+a64="$base/com arm64/jogo"
+mkdir -p "$a64/scripts" "$a64/pacote" "$base/dpkg-sem-arm64"
+cp "$fonte/scripts/comum.sh" "$fonte/scripts/arm64" "$a64/scripts/"
+cp "$fonte/CMakeLists.txt" "$a64/"
+cp "$fonte/pacote/changelog" "$a64/pacote/"
+status=0
+(cd "$a64" && PATH="$sem_sudo" DPKG_ADMINDIR="$base/dpkg-sem-arm64" /bin/sh scripts/arm64) \
+  > "$base/o" 2> "$base/e" || status=$?
+if [ "$status" -ne 1 ] || [ "$(wc -l < "$base/e")" -ne 1 ] ||
+   ! grep -q 'as root, run: dpkg --add-architecture arm64$' "$base/e"; then
+  falha "scripts/arm64 without root or sudo: status $status, not one line on what to run as root: $(cat "$base/e")"
+fi
+
 # Through a sudo that resets the environment, as sudo's env_reset does, apt
 # still runs non-interactive.
 mkdir "$base/com-sudo"
-cp "$base/sem-sudo/id" "$base/com-sudo/"
+cp "$sem_sudo/id" "$base/com-sudo/"
 printf '#!/bin/sh\nexec env -i PATH="$PATH" "$@"\n' > "$base/com-sudo/sudo"
 printf '#!/bin/sh\nprintf "%%s\\n" "${DEBIAN_FRONTEND:-unset}" >> "%s"\n' "$base/apt" > "$base/com-sudo/apt-get"
 chmod +x "$base/com-sudo"/*
-(export FALTA=1 PATH="$base/com-sudo:$PATH" && roda "$base/o" "$base/e" run)
+status=0
+(cd "$copia" && FALTA=1 PATH="$base/com-sudo:$PATH" /bin/sh scripts/run) > "$base/o" 2> "$base/e" || status=$?
 [ "$(sort -u "$base/apt" 2>/dev/null)" = noninteractive ] ||
   falha "apt under sudo did not get DEBIAN_FRONTEND=noninteractive: $(cat "$base/apt" "$base/e")"
 
@@ -215,16 +328,17 @@ rm "$dist/notas.txt"
 printf 'an old release\n' > "$dist/jogo-1.1.0.tar.gz"
 (cd "$dist" && sha256sum jogo-1.1.0.tar.gz > SHA256SUMS)
 roda "$base/o" "$base/e" release
-grep -q "stamped" "$base/e" || falha "a dist/ holding a previous release was refused: $(cat "$base/e")"
+grep -q "no sources to release" "$base/e" || falha "a dist/ holding a previous release was refused: $(cat "$base/e")"
 [ -f "$dist/jogo-1.1.0.tar.gz" ] || falha "the previous release went before the new one was made"
 printf 'edited\n' >> "$dist/jogo-1.1.0.tar.gz"
 roda "$base/o" "$base/e" release
-[ "$status" -ne 0 ] && ! grep -q "stamped" "$base/e" || falha "a changed file of a previous release was taken as the release's own"
+if [ "$status" -eq 0 ] || grep -q "no sources to release" "$base/e"; then
+  falha "a changed file of a previous release was taken as the release's own"
+fi
 
-# A whole release, with the builds stood in for, in a checkout whose commit
+# Whole releases, with the builds stood in for, in a checkout whose commit
 # holds names tar could mistake: a failed artefact fails it and leaves no
-# dist/; a good one gives the five files, the tarball the commit's files;
-# and from that tarball unpacked, with a stray file, the same tarball.
+# dist/; a good one gives the five files, the tarball the commit's files.
 repo="$base/um repo"
 mkdir -p "$repo/pacote" "$repo/--directory="
 cp -R "$copia/scripts" "$repo/"
@@ -232,18 +346,24 @@ cp "$fonte/CMakeLists.txt" "$repo/"
 cp "$fonte/pacote/changelog" "$repo/pacote/"
 printf 'the committed one\n' > "$repo/--directory=/etc"
 printf 'the committed one\n' > "$repo/hostname"
-printf 'x\n' > "$repo/$(printf 'linha\nnova')"
+printf 'x\n' > "$repo/linha${nl}nova"
 printf 'x\n' > "$repo/ação.txt"
-cat > "$bin/cpack" <<'EOF2'
+cat > "$bin/cpack" <<'EOF'
 #!/bin/sh
 while [ "$#" -gt 0 ]; do [ "$1" = -B ] && { mkdir -p "$2"; printf 'deb\n' > "$2/jogo_1.2.0_amd64.deb"; }; shift; done
-EOF2
+EOF
 chmod +x "$bin/cpack"
+artefato() {  # SCRIPT CONTENT STATUS: a stand-in for scripts/SCRIPT in the repository
+  {
+    printf '#!/bin/sh\nmkdir -p "$2"\n'
+    printf 'printf "%%s" "%s" > "$2/feito"\n' "$2"
+    printf 'echo "$2/feito"\nexit %s\n' "$3"
+  } > "$repo/scripts/$1"
+  chmod +x "$repo/scripts/$1"
+}
 # It fails after it has made a file, which a hidden failure would ship.
-printf '#!/bin/sh\nmkdir -p "$2"\nprintf zip > "$2/j.zip"\necho "$2/j.zip"\nexit 1\n' > "$repo/scripts/windows"
-chmod +x "$repo/scripts/windows"
-printf '#!/bin/sh\nmkdir -p "$2"\nprintf deb > "$2/a.deb"\necho "$2/a.deb"\n' > "$repo/scripts/arm64"
-chmod +x "$repo/scripts/arm64"
+artefato windows zip 1
+artefato arm64 deb 0
 git -C "$repo" init -q
 git -C "$repo" add -A
 git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qm um
@@ -254,8 +374,11 @@ roda_em() {  # DIR OUT ERR: scripts/release in DIR; sets $status
 roda_em "$repo" "$base/o" "$base/e"
 [ "$status" -ne 0 ] || falha "a failed Windows build left the release with status 0"
 [ -e "$repo/dist" ] && falha "a failed release left a dist/"
-printf '#!/bin/sh\nmkdir -p "$2"\nprintf zip > "$2/j.zip"\necho "$2/j.zip"\n' > "$repo/scripts/windows"
+artefato windows zip 0
 git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qam dois
+# The commit's files, as a clone with no settings checks them out.
+git clone -q "$repo" "$base/commit"
+rm -rf "$base/commit/.git"
 printf 'mine\n' > "$repo/notas-privadas.txt"
 roda_em "$repo" "$base/o" "$base/e"
 if [ "$status" -ne 0 ]; then
@@ -267,21 +390,88 @@ else
     cmp -s - "$base/feitos" ||
     falha "dist/ holds: $(cat "$base/feitos")"
   (cd "$repo/dist" && sha256sum --check --strict --quiet SHA256SUMS) || falha "SHA256SUMS does not match"
-  mkdir "$base/lido" "$base/commit"
+  mkdir "$base/lido"
   tar -xzf "$repo/dist/jogo-1.2.0.tar.gz" -C "$base/lido"
-  git -C "$repo" archive -o "$base/commit.tar" HEAD
-  tar -xf "$base/commit.tar" -C "$base/commit"
   rm -f "$base/lido/jogo-1.2.0/.arquivos"
   diff -r "$base/commit" "$base/lido/jogo-1.2.0" > "$base/diferencas" ||
     falha "the tarball's files are not the commit's: $(cat "$base/diferencas")"
-  desembalado="$base/desembalado"
-  mkdir "$desembalado"
-  tar -xzf "$repo/dist/jogo-1.2.0.tar.gz" -C "$desembalado"
-  printf 'mine\n' > "$desembalado/jogo-1.2.0/notas-privadas.txt"
-  roda_em "$desembalado/jogo-1.2.0" "$base/o" "$base/e"
-  [ "$status" -eq 0 ] || falha "the release from its tarball: status $status: $(cat "$base/e")"
-  cmp -s "$repo/dist/jogo-1.2.0.tar.gz" "$desembalado/jogo-1.2.0/dist/jogo-1.2.0.tar.gz" ||
-    falha "the tarball made from the tarball is another"
+fi
+cp "$repo/dist/SHA256SUMS" "$base/somas-limpas"
+
+# dist/ holding a previous release and a file of the user's beside it, a
+# dot file or one whose name is a newline and the first line of
+# SHA256SUMS: refused, and nothing removed.
+primeira=$(head -n 1 "$repo/dist/SHA256SUMS")
+for nome in .notas "x${nl}${primeira}"; do
+  printf 'mine\n' > "$repo/dist/$nome"
+  (cd "$repo/dist" && ls -A) > "$base/antes"
+  roda_em "$repo" "$base/o" "$base/e"
+  (cd "$repo/dist" && ls -A) > "$base/depois"
+  [ "$status" -ne 0 ] || falha "dist/ holding the user's \"$nome\" beside a release: status 0"
+  grep -q "no release made" "$base/e" || falha "the refusal of the user's \"$nome\" does not say why: $(cat "$base/e")"
+  if ! cmp -s "$base/antes" "$base/depois" || [ "$(cat "$repo/dist/$nome")" != mine ]; then
+    falha "dist/ holding the user's \"$nome\": files were removed: $(cat "$base/depois")"
+  fi
+  rm -f "$repo/dist/$nome"
+done
+
+# The builder's own git settings: line ends turned to CRLF, attributes that
+# leave files out of an export and convert the rest, and the working
+# tree's scripts edited where git status does not look. The release is the
+# same, and the edited scripts do not run.
+git -C "$repo" config core.autocrlf true
+git -C "$repo" config core.eol crlf
+atributos=$(git -C "$repo" rev-parse --path-format=absolute --git-path info/attributes)
+mkdir -p "${atributos%/*}"
+printf '* text eol=crlf ident\nhostname export-ignore\n*.txt export-ignore\n' > "$atributos"
+git -C "$repo" update-index --assume-unchanged scripts/windows
+git -C "$repo" update-index --skip-worktree scripts/arm64
+for s in windows arm64; do
+  printf '#!/bin/sh\n: > "%s"\nmkdir -p "$2"\nprintf edited > "$2/feito"\necho "$2/feito"\n' "$base/editado-$s" > "$repo/scripts/$s"
+done
+roda_em "$repo" "$base/o" "$base/e"
+if [ "$status" -ne 0 ]; then
+  falha "the release under the builder's git settings: status $status: $(cat "$base/e")"
+else
+  cmp -s "$base/somas-limpas" "$repo/dist/SHA256SUMS" ||
+    falha "the builder's git settings changed the release: $(diff "$base/somas-limpas" "$repo/dist/SHA256SUMS")"
+fi
+for s in windows arm64; do
+  [ -e "$base/editado-$s" ] && falha "the release ran the working tree's scripts/$s, edited where git status does not look"
+done
+# What runs before the export is the checkout's: edited so, it refuses.
+git -C "$repo" update-index --assume-unchanged scripts/comum.sh
+printf '# edited\n' >> "$repo/scripts/comum.sh"
+roda_em "$repo" "$base/o" "$base/e"
+if [ "$status" -eq 0 ] || ! grep -q "scripts/comum.sh is not what the release exports" "$base/e"; then
+  falha "the release ran with its own scripts/comum.sh edited under assume-unchanged: status $status: $(cat "$base/e")"
+fi
+git -C "$repo" show HEAD:scripts/comum.sh > "$repo/scripts/comum.sh"
+
+# From that tarball unpacked, with a stray file, the same tarball; with a
+# file edited, a refusal that names it.
+desembalado="$base/desembalado"
+mkdir "$desembalado"
+tar -xzf "$repo/dist/jogo-1.2.0.tar.gz" -C "$desembalado"
+printf 'mine\n' > "$desembalado/jogo-1.2.0/notas-privadas.txt"
+roda_em "$desembalado/jogo-1.2.0" "$base/o" "$base/e"
+[ "$status" -eq 0 ] || falha "the release from its tarball: status $status: $(cat "$base/e")"
+cmp -s "$repo/dist/jogo-1.2.0.tar.gz" "$desembalado/jogo-1.2.0/dist/jogo-1.2.0.tar.gz" ||
+  falha "the tarball made from the tarball is another"
+rm -rf "$desembalado/jogo-1.2.0/dist"
+printf 'edited\n' >> "$desembalado/jogo-1.2.0/hostname"
+roda_em "$desembalado/jogo-1.2.0" "$base/o" "$base/e"
+if [ "$status" -eq 0 ] || ! grep -q "hostname" "$base/e"; then
+  falha "the release from a tarball with an edited file: status $status: $(cat "$base/e")"
+fi
+[ -e "$desembalado/jogo-1.2.0/dist" ] && falha "the release from a tarball with an edited file made a dist/"
+
+# The scripts as shellcheck reads them, comum.sh followed.
+if ! command -v shellcheck >/dev/null; then
+  falha "no shellcheck here (scripts/test installs it)"
+elif ! shellcheck "$fonte"/scripts/* "$fonte/.ci/run" "$fonte/tests/roteiros.sh" "$fonte/tests/reproduz.sh" \
+    "$fonte/tests/espaco.sh" > "$base/shellcheck" 2>&1; then
+  falha "shellcheck on the scripts: $(cat "$base/shellcheck")"
 fi
 
 [ "$falhas" -eq 0 ] || { echo "$falhas failed"; exit 1; }
