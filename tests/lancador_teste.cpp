@@ -464,6 +464,22 @@ pid_t jogo_da_concha(pid_t concha) {
     return p;
 }
 
+// The launcher typed in an interactive shell, once its game is drawing in
+// its window.
+struct NaConcha {
+    janela::Servidor x;
+    janela::Pasta pasta;
+    Concha c;
+    Window w = 0;
+    pid_t jogo = -1;
+    NaConcha(const std::string& lancador, const std::string& home)
+        : c(pasta.caminho(), {"HOME=" + home, "DISPLAY=" + x.nome()}) {
+        c.digita(aspas(lancador) + "\n");
+        w = janela::janela_do_jogo(x.d(), 15s);
+        if (w != 0 && janela::espera_quadro(x.d(), w, 10s)) jogo = jogo_da_concha(c.pid());
+    }
+};
+
 class Terminal : public Lancador, public ::testing::WithParamInterface<std::pair<char, int>> {};
 
 // Ctrl-C and Ctrl-\ typed in the shell's terminal end the game, and the
@@ -473,16 +489,10 @@ TEST_P(Terminal, TheKeyInTheShellsTerminalEndsTheGame) {
     const auto [tecla, sinal] = GetParam();
     grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     grava(propria("Objeto1b.png"), "not a picture\n");
-    janela::Servidor x;
-    janela::Pasta pasta;
-    Concha c(pasta.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
-    c.digita(aspas(lancador()) + "\n");
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
-    ASSERT_NE(w, 0u) << "no window; the terminal: " << c.tela();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    NaConcha n(lancador(), home.caminho());
+    auto& [x, pasta, c, w, jogo] = n;
+    ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
     ASSERT_FALSE(espera_notas(x.d(), 10s).empty()) << "no note";
-    const pid_t jogo = jogo_da_concha(c.pid());
-    ASSERT_EQ(programa_de(jogo), programa());
 
     c.digita(std::string(1, tecla));
     EXPECT_TRUE(acabou(jogo, 10s, x.d(), w)) << "the game is still running";
@@ -502,15 +512,9 @@ INSTANTIATE_TEST_SUITE_P(CtrlCCtrlBarra, Terminal,
 // Ctrl-Z stops the game itself, and fg brings it back, playing.
 TEST_F(Lancador, CtrlZInTheShellsTerminalStopsTheGameAndFgResumesIt) {
     grava(propria("Objeto2b.bmp"), conteudo_de(instalada("Objeto2b.bmp")));
-    janela::Servidor x;
-    janela::Pasta pasta;
-    Concha c(pasta.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
-    c.digita(aspas(lancador()) + "\n");
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
-    ASSERT_NE(w, 0u) << "no window; the terminal: " << c.tela();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
-    const pid_t jogo = jogo_da_concha(c.pid());
-    ASSERT_EQ(programa_de(jogo), programa());
+    NaConcha n(lancador(), home.caminho());
+    auto& [x, pasta, c, w, jogo] = n;
+    ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
 
     c.digita("\x1a");
     for (int i = 0; i < 250 && estado(jogo) != 'T'; ++i) std::this_thread::sleep_for(20ms);
