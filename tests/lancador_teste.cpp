@@ -277,6 +277,14 @@ private:
     std::thread fio_;
 };
 
+// Escape held until the game ends; its status.
+std::optional<int> sai(Display* d, janela::Processo& jogo) {
+    janela::aperta(d, "Escape");
+    const auto status = jogo.espera(10s);
+    janela::solta(d, "Escape");
+    return status;
+}
+
 // One staged install for the whole file.
 class Lancador : public ::testing::Test {
 protected:
@@ -316,17 +324,10 @@ struct EmJogo {
     janela::Servidor x;
     std::optional<janela::Processo> jogo;
     Window w = 0;
-    EmJogo(const std::string& lancador, std::vector<std::string> env, const std::vector<std::string>& args = {}) {
+    EmJogo(const std::string& lancador, std::vector<std::string> env) {
         env.push_back("DISPLAY=" + x.nome());
-        jogo.emplace(lancador, "/", env, args);
+        jogo.emplace(lancador, "/", env);
         w = janela::janela_do_jogo(x.d(), 15s);
-    }
-    // Escape held until the game ends; its status.
-    std::optional<int> sai() {
-        janela::aperta(x.d(), "Escape");
-        const auto status = jogo->espera(10s);
-        janela::solta(x.d(), "Escape");
-        return status;
     }
 };
 
@@ -608,12 +609,7 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     EXPECT_LT(depois.x0, barco.x0) << "the boat did not go left: " << texto(barco) << " then " << texto(depois);
     EXPECT_EQ(notas(x.d()).size(), 1u) << "the note went away, or came again";
 
-    const auto status = [&] {
-        janela::aperta(x.d(), "Escape");
-        const auto s = jogo.espera(10s);
-        janela::solta(x.d(), "Escape");
-        return s;
-    }();
+    const auto status = sai(x.d(), jogo);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
     EXPECT_NE(jogo.erro().find("jogo: your own pictures from " + p + ": mar.bmp Objeto1b.bmp\n"), std::string::npos)
@@ -631,7 +627,7 @@ TEST_F(Lancador, PutsNothingOnScreenForFilesThatAreSomethingElse) {
     ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
     ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s));
     EXPECT_TRUE(espera_notas(e.x.d(), 2s).empty()) << texto_da_nota(e.x.d(), notas(e.x.d()).front());
-    const auto status = e.sai();
+    const auto status = sai(e.x.d(), *e.jogo);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
     const std::string p = pasta_propria();
@@ -943,9 +939,7 @@ TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
         std::this_thread::sleep_for(200ms);
         for (const auto& [px, py] : {std::pair{100, 100}, {700, 500}})
             EXPECT_TRUE(janela::captura(x->d(), w, px, py).perto(cor_azul)) << "not the player's sea";
-        janela::aperta(x->d(), "Escape");
-        const auto status = j->espera(10s);
-        janela::solta(x->d(), "Escape");
+        const auto status = sai(x->d(), *j);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 0) << j->erro();
     }
