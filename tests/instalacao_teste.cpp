@@ -182,14 +182,14 @@ void grava(const std::string& caminho, const std::string& bytes) {
 }
 
 // A player's own sea, in their own folder, under the shipped boats; nothing
-// of the game's own pictures changed, nothing left behind.
+// of the game's own pictures changed.
 TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
     janela::Servidor x;
-    janela::Pasta home, tmp;
+    janela::Pasta home;
     grava(home.caminho() + "/.local/share/jogo/Arquivos/Imagens/mar.bmp", mar_de_uma_cor(20, 90, 200));
     const std::string antes = conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp"));
     janela::Processo jogo(em("games/jogo"), "/",
-                          {"HOME=" + home.caminho(), "XDG_DATA_HOME", "TMPDIR=" + tmp.caminho(), "DISPLAY=" + x.nome()});
+                          {"HOME=" + home.caminho(), "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY=" + x.nome()});
     const Window w = janela::janela_do_jogo(x.d(), 10s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
@@ -206,7 +206,6 @@ TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(jogo.erro(), "jogo: your own pictures from " + home.caminho() + "/.local/share/jogo/Arquivos/Imagens: mar.bmp\n");
-    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "the launcher's folder was left behind";
     EXPECT_TRUE(conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp")) == antes);
 }
 
@@ -214,10 +213,10 @@ TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
 // refuses any, and its status comes through.
 TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
     janela::Servidor x;
-    janela::Pasta home, dados, tmp;
+    janela::Pasta home, dados;
     grava(dados.caminho() + "/jogo/Arquivos/Imagens/Objeto1b.bmp", "not a picture\n");
     janela::Processo jogo(em("games/jogo"), "/",
-                          {"HOME=" + home.caminho(), "XDG_DATA_HOME=" + dados.caminho(), "TMPDIR=" + tmp.caminho(),
+                          {"HOME=" + home.caminho(), "XDG_DATA_HOME=" + dados.caminho(), "XDG_CACHE_HOME",
                            "DISPLAY=" + x.nome()});
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 15s)) << "no message box; stderr: " << jogo.erro();
     const auto status = jogo.espera(10s);
@@ -232,7 +231,6 @@ TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
                         "/jogo/Arquivos/Imagens/Objeto1b.bmp:\nIt is not a BMP image the game can read.\n"),
               std::string::npos)
         << erro;
-    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "the launcher's folder was left behind";
 }
 
 TEST_F(Instalado, TheProgramIsHardenedAsDebianBuildsAre) {

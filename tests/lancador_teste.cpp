@@ -1,19 +1,30 @@
-// The installed `jogo` command with a player's own pictures: what it tells
-// of the player's folder, and that no signal leaves a game or a folder
-// behind.
+// The installed `jogo` command: what it tells the player of their pictures,
+// on standard error and on screen; the folder of links it keeps for the game
+// in the player's cache; its options; and that it hands over to the game,
+// so that signals, the terminal's keys and the status are the game's own.
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xutil.h>
+
+#include "bmp_feito.h"
 #include "janela.h"
 
 namespace {
@@ -22,10 +33,13 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 using janela::aspas;
+using janela::Cor;
 using janela::roda;
 using janela::Saida;
 
-const std::string pasta_propria = "/.local/share/jogo/Arquivos/Imagens";
+const std::string imagens = "/.local/share/jogo/Arquivos/Imagens";
+const std::string ligacoes = "/.cache/jogo/Arquivos/Imagens";
+const char* const nomes[] = {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"};
 
 void grava(const std::string& caminho, const std::string& bytes) {
     fs::create_directories(fs::path(caminho).parent_path());
@@ -37,43 +51,36 @@ std::string conteudo_de(const std::string& caminho) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// Every entry under `pasta`, relative to it, sorted.
+// Every entry under `pasta`, relative to it, with what a link points to,
+// sorted; links are not followed.
 std::vector<std::string> entradas(const std::string& pasta) {
     std::vector<std::string> v;
-    for (const auto& e : fs::recursive_directory_iterator(pasta))
-        v.push_back(fs::relative(e.path(), pasta).string());
+    for (const auto& e : fs::recursive_directory_iterator(pasta)) {
+        std::string s = e.path().lexically_relative(pasta).string();
+        if (e.is_symlink()) s += " -> " + fs::read_symlink(e.path()).string();
+        v.push_back(s);
+    }
     std::sort(v.begin(), v.end());
     return v;
 }
 
-// The one child of `pai` (the launcher runs the game as its child), once
-// there is one; -1 if none comes in time.
-pid_t filho_de(pid_t pai, std::chrono::milliseconds prazo) {
-    const auto fim = std::chrono::steady_clock::now() + prazo;
-    const std::string lista = "/proc/" + std::to_string(pai) + "/task/" + std::to_string(pai) + "/children";
-    do {
-        std::istringstream filhos(conteudo_de(lista));
-        pid_t p = -1;
-        if (filhos >> p) return p;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < fim);
-    return -1;
+// A 24-bit BMP of one colour of the cube's corners (apoio::canto).
+std::string plana(int largura, int altura, int canto) {
+    return apoio::bmp_de(apoio::Tipo::rgb, 24, largura, altura, [=](int, int) { return canto; }).bytes();
+}
+constexpr int azul = 4, verde = 2;
+const Cor cor_azul{0, 0, 255}, cor_verde{0, 255, 0};
+
+// A process's state letter (R, S, T, Z...), or 0 once it is gone.
+char estado(pid_t p) {
+    const std::string stat = conteudo_de("/proc/" + std::to_string(p) + "/stat");
+    const auto fecha = stat.rfind(')');
+    return fecha == std::string::npos || fecha + 2 >= stat.size() ? 0 : stat[fecha + 2];
 }
 
-// The child of the launcher `pai` that is the game's program, once it is
-// (the launcher runs other commands before it); -1 if none comes in time.
-pid_t programa_de(pid_t pai, const std::string& programa, std::chrono::milliseconds prazo) {
-    const auto fim = std::chrono::steady_clock::now() + prazo;
-    const std::string lista = "/proc/" + std::to_string(pai) + "/task/" + std::to_string(pai) + "/children";
-    do {
-        std::istringstream filhos(conteudo_de(lista));
-        for (pid_t p; filhos >> p;) {
-            std::error_code e;
-            if (fs::read_symlink("/proc/" + std::to_string(p) + "/exe", e) == programa) return p;
-        }
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < fim);
-    return -1;
+std::string programa_de(pid_t p) {
+    std::error_code e;
+    return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", e).string();
 }
 
 // Whether process `p` has ended (gone, or a zombie nobody reaps), and the
@@ -81,23 +88,201 @@ pid_t programa_de(pid_t pai, const std::string& programa, std::chrono::milliseco
 bool acabou(pid_t p, std::chrono::milliseconds prazo, Display* d = nullptr, Window w = 0) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     do {
-        const std::string stat = conteudo_de("/proc/" + std::to_string(p) + "/stat");
-        const auto fecha = stat.rfind(')');
-        const bool morto = stat.empty() || (fecha != std::string::npos && fecha + 2 < stat.size() &&
-                                            (stat[fecha + 2] == 'Z' || stat[fecha + 2] == 'X'));
+        const char s = estado(p);
         XWindowAttributes a;
-        if (morto && (w == 0 || !XGetWindowAttributes(d, w, &a))) return true;
+        if ((s == 0 || s == 'Z' || s == 'X') && (w == 0 || !XGetWindowAttributes(d, w, &a))) return true;
         std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < fim);
     return false;
 }
 
-// A pid that no process has: a child of ours, already reaped.
-pid_t pid_morto() {
-    const pid_t p = fork();
-    if (p == 0) _exit(0);
-    waitpid(p, nullptr, 0);
-    return p;
+// The top-level window that holds `w` (the library draws in a child).
+Window topo_de(Display* d, Window w) {
+    for (;;) {
+        Window raiz = 0, pai = 0, *filhos = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &raiz, &pai, &filhos, &n)) return 0;
+        if (filhos) XFree(filhos);
+        if (pai == raiz) return w;
+        w = pai;
+    }
+}
+
+// The top-level windows shown, bottom to top.
+std::vector<Window> janelas(Display* d) {
+    Window raiz = 0, pai = 0, *filhos = nullptr;
+    unsigned n = 0;
+    std::vector<Window> v;
+    XSync(d, False);
+    if (!XQueryTree(d, DefaultRootWindow(d), &raiz, &pai, &filhos, &n)) return v;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, filhos[i], &a) && a.map_state == IsViewable) v.push_back(filhos[i]);
+    }
+    if (filhos) XFree(filhos);
+    return v;
+}
+
+// The launcher's notes: the shown windows of class Xmessage, bottom to top.
+std::vector<Window> notas(Display* d) {
+    std::vector<Window> v;
+    for (Window w : janelas(d)) {
+        XClassHint dica;
+        if (!XGetClassHint(d, w, &dica)) continue;
+        if (std::strcmp(dica.res_class, "Xmessage") == 0) v.push_back(w);
+        XFree(dica.res_name);
+        XFree(dica.res_class);
+    }
+    return v;
+}
+
+std::vector<Window> espera_notas(Display* d, std::chrono::milliseconds prazo) {
+    const auto fim = std::chrono::steady_clock::now() + prazo;
+    std::vector<Window> v;
+    while ((v = notas(d)).empty() && std::chrono::steady_clock::now() < fim) std::this_thread::sleep_for(20ms);
+    return v;
+}
+
+// What a note says: xmessage's text is the last word of its command line,
+// which it gives its window (WM_COMMAND) for the window manager.
+std::string texto_da_nota(Display* d, Window w) {
+    char** args = nullptr;
+    int n = 0;
+    if (!XGetCommand(d, w, &args, &n) || n == 0) return "";
+    std::string t = args[n - 1];
+    XFreeStringList(args);
+    return t;
+}
+
+std::string titulo(Display* d, Window w) {
+    char* nome = nullptr;
+    if (!XFetchName(d, w, &nome) || !nome) return "";
+    std::string t = nome;
+    XFree(nome);
+    return t;
+}
+
+// The dark pixels of a note's text, right of its scroll bar and inside its
+// frame: none when its font could not draw the text.
+int tinta(const janela::Imagem& img) {
+    int n = 0;
+    for (int y = 10; y < img.altura - 40; ++y)
+        for (int x = 40; x < img.largura - 10; ++x)
+            if (const Cor& c = img.em(x, y); c.r + c.g + c.b < 200) ++n;
+    return n;
+}
+
+// The box around every pixel of colour `c` in the window: where the boat
+// drawn from a sheet of that one colour is.
+struct Caixa {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Caixa onde(const janela::Imagem& img, const Cor& c) {
+    Caixa k;
+    for (int y = 0; y < img.altura; ++y)
+        for (int x = 0; x < img.largura; ++x)
+            if (img.em(x, y).perto(c)) {
+                k.x0 = std::min(k.x0, x);
+                k.y0 = std::min(k.y0, y);
+                k.x1 = std::max(k.x1, x);
+                k.y1 = std::max(k.y1, y);
+            }
+    return k;
+}
+std::string texto(const Caixa& k) {
+    return "(" + std::to_string(k.x0) + ", " + std::to_string(k.y0) + ")-(" + std::to_string(k.x1) + ", " +
+           std::to_string(k.y1) + ")";
+}
+
+// A window manager as small as these tests need (Xvfb has none): it maps
+// each top-level window that asks to be mapped, on top of the others, and,
+// as managers do, gives it the keyboard unless its hints say it takes no
+// input. It may be slow to map the game's window, as on a loaded machine.
+class Gerente {
+public:
+    explicit Gerente(const std::string& tela, std::chrono::milliseconds atraso_do_jogo = 0ms)
+        : d_(XOpenDisplay(tela.c_str())), atraso_(atraso_do_jogo) {
+        if (!d_) throw std::runtime_error("cannot open display " + tela);
+        XSelectInput(d_, DefaultRootWindow(d_), SubstructureRedirectMask);
+        XSync(d_, False);
+        fio_ = std::thread([this] { atende(); });
+    }
+    ~Gerente() {
+        fim_ = true;
+        fio_.join();
+        XCloseDisplay(d_);
+    }
+    Gerente(const Gerente&) = delete;
+    Gerente& operator=(const Gerente&) = delete;
+    // How many times it has mapped `w`.
+    int mapeou(Window w) const {
+        std::lock_guard<std::mutex> l(trava_);
+        return static_cast<int>(std::count(mapeadas_.begin(), mapeadas_.end(), w));
+    }
+
+private:
+    void mapeia(Window w) {
+        XMapRaised(d_, w);
+        XWMHints* dicas = XGetWMHints(d_, w);
+        const bool aceita = !dicas || !(dicas->flags & InputHint) || dicas->input;
+        if (dicas) XFree(dicas);
+        if (aceita) XSetInputFocus(d_, w, RevertToPointerRoot, CurrentTime);
+        XSync(d_, False);
+        std::lock_guard<std::mutex> l(trava_);
+        mapeadas_.push_back(w);
+    }
+    bool e_do_jogo(Window w) {
+        XClassHint dica;
+        if (!XGetClassHint(d_, w, &dica)) return false;
+        const bool e = std::strcmp(dica.res_class, "Allegro") == 0;
+        XFree(dica.res_name);
+        XFree(dica.res_class);
+        return e;
+    }
+    void atende() {
+        pollfd p{ConnectionNumber(d_), POLLIN, 0};
+        std::vector<std::pair<Window, std::chrono::steady_clock::time_point>> adiadas;
+        while (!fim_) {
+            for (auto i = adiadas.begin(); i != adiadas.end();)
+                if (std::chrono::steady_clock::now() >= i->second) {
+                    mapeia(i->first);
+                    i = adiadas.erase(i);
+                } else {
+                    ++i;
+                }
+            if (XPending(d_) == 0) {
+                poll(&p, 1, 20);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(d_, &e);
+            if (e.type == MapRequest) {
+                const Window w = e.xmaprequest.window;
+                if (atraso_ > 0ms && e_do_jogo(w)) adiadas.emplace_back(w, std::chrono::steady_clock::now() + atraso_);
+                else mapeia(w);
+            } else if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& c = e.xconfigurerequest;
+                XWindowChanges m{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+                XConfigureWindow(d_, c.window, static_cast<unsigned>(c.value_mask), &m);
+                XSync(d_, False);
+            }
+        }
+    }
+
+    Display* d_;
+    std::chrono::milliseconds atraso_;
+    std::atomic<bool> fim_{false};
+    mutable std::mutex trava_;
+    std::vector<Window> mapeadas_;
+    std::thread fio_;
+};
+
+// Escape held until the game ends; its status.
+std::optional<int> sai(Display* d, janela::Processo& jogo) {
+    janela::aperta(d, "Escape");
+    const auto status = jogo.espera(10s);
+    janela::solta(d, "Escape");
+    return status;
 }
 
 // One staged install for the whole file.
@@ -119,49 +304,49 @@ protected:
     }
     static std::string lancador() { return palco->caminho() + "/usr/games/jogo"; }
     static std::string programa() { return palco->caminho() + "/usr/lib/games/jogo/jogo"; }
-    static std::string sea() { return conteudo_de(palco->caminho() + "/usr/share/games/jogo/Arquivos/Imagens/mar.bmp"); }
+    static std::string instalada(const std::string& nome) {
+        return palco->caminho() + "/usr/share/games/jogo/Arquivos/Imagens/" + nome;
+    }
     static inline janela::Pasta* palco = nullptr;
 
-    janela::Pasta home, tmp;
-    std::string propria(const std::string& nome) const { return home.caminho() + pasta_propria + "/" + nome; }
-    // The launcher with the player's folder and TMPDIR of this test.
+    janela::Pasta home;
+    std::string propria(const std::string& nome) const { return home.caminho() + imagens + "/" + nome; }
+    std::string pasta_propria() const { return home.caminho() + imagens; }
+    // The launcher with this test's HOME, no XDG folders of the machine's,
+    // and the plain C locale, whose messages are the same everywhere.
     std::vector<std::string> ambiente(const std::string& tela) const {
-        return {"HOME=" + home.caminho(), "XDG_DATA_HOME", "TMPDIR=" + tmp.caminho(), tela};
+        return {"HOME=" + home.caminho(), "XDG_DATA_HOME", "XDG_CACHE_HOME", "LC_ALL=C", tela};
     }
 };
 
-// The player's own sea is running under the launcher, in its window.
+// The game is running under the launcher, in its window.
 struct EmJogo {
     janela::Servidor x;
     std::optional<janela::Processo> jogo;
     Window w = 0;
-    pid_t programa = -1;
     EmJogo(const std::string& lancador, std::vector<std::string> env) {
         env.push_back("DISPLAY=" + x.nome());
         jogo.emplace(lancador, "/", env);
         w = janela::janela_do_jogo(x.d(), 15s);
-        programa = filho_de(jogo->pid(), 5s);
     }
 };
 
 class Sinal : public Lancador, public ::testing::WithParamInterface<int> {};
 
-// A signal to the launcher reaches the game: both end, the folder goes, and
-// the status tells the signal, as a shell reports it.
-TEST_P(Sinal, EndsTheGameRemovesItsFolderAndExitsWith128PlusTheSignal) {
-    grava(propria("mar.bmp"), sea());
+// The launcher has become the game, so a signal to it reaches the game
+// itself, which ends by it: a shell reports 128 + the signal.
+TEST_P(Sinal, ReachesTheGameItselfWhichEndsByIt) {
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     EmJogo e(lancador(), ambiente("DISPLAY"));
     ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
     ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s)) << "nothing drawn";
-    ASSERT_GT(e.programa, 0) << "the game is not the launcher's child";
-    ASSERT_EQ(entradas(tmp.caminho()).size(), 7u) << "the launcher's folder: it, its mark, two folders, three links";
+    EXPECT_EQ(programa_de(e.jogo->pid()), programa()) << "the launcher did not hand over to the game";
 
     ASSERT_EQ(kill(e.jogo->pid(), GetParam()), 0);
     const auto status = e.jogo->espera(10s);
-    ASSERT_TRUE(status) << "the launcher is still running";
-    EXPECT_EQ(*status, 128 + GetParam());
-    EXPECT_TRUE(acabou(e.programa, 5s, e.x.d(), e.w)) << "the game outlived its launcher";
-    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "left behind: " << entradas(tmp.caminho()).front();
+    ASSERT_TRUE(status) << "the game is still running";
+    EXPECT_EQ(*status, 1000 + GetParam());
+    EXPECT_TRUE(acabou(e.jogo->pid(), 5s, e.x.d(), e.w)) << "its window is still up";
 }
 
 // The same while the game's box is up, over a player's broken picture: the
@@ -170,268 +355,672 @@ TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
     grava(propria("Objeto1b.bmp"), "not a picture\n");
     janela::Servidor x;
     janela::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
-    const pid_t programa = programa_de(jogo.pid(), Lancador::programa(), 15s);
-    ASSERT_GT(programa, 0) << "the game is not the launcher's child; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::mensagem(programa, 15s)) << "no message box; stderr: " << jogo.erro();
-    const pid_t caixa = filho_de(programa, 5s);
-    ASSERT_GT(caixa, 0);
+    ASSERT_TRUE(janela::mensagem(jogo.pid(), 15s)) << "no message box of the game's; stderr: " << jogo.erro();
+    const std::string lista = "/proc/" + std::to_string(jogo.pid()) + "/task/" + std::to_string(jogo.pid()) + "/children";
+    pid_t caixa = -1;
+    ASSERT_TRUE(std::istringstream(conteudo_de(lista)) >> caixa);
 
     ASSERT_EQ(kill(jogo.pid(), GetParam()), 0);
     const auto status = jogo.espera(10s);
-    ASSERT_TRUE(status) << "the launcher is still running";
-    EXPECT_EQ(*status, 128 + GetParam());
-    EXPECT_TRUE(acabou(programa, 5s)) << "the game outlived its launcher";
+    ASSERT_TRUE(status) << "the game is still running";
+    EXPECT_EQ(*status, 1000 + GetParam());
     EXPECT_TRUE(acabou(caixa, 5s)) << "the box outlived its game";
-    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "left behind: " << entradas(tmp.caminho()).front();
 }
 
 INSTANTIATE_TEST_SUITE_P(HupIntQuitTerm, Sinal, ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM),
                          [](const auto& i) { return std::string(sigabbrev_np(i.param)); });
 
-// The launcher on a terminal of its own, as from a shell: its session's
-// leader, in the terminal's foreground group.
-class EmTerminal {
-public:
-    EmTerminal(const std::string& programa, const std::vector<std::string>& env) {
-        // Built before the fork, as the harness does.
-        // env's options (-u NAME) come before its NAME=value words.
-        std::vector<std::string> linha{"/usr/bin/env"}, valores;
-        for (const std::string& e : env) {
-            if (e.find('=') == std::string::npos) linha.insert(linha.end(), {"-u", e});
-            else valores.push_back(e);
-        }
-        linha.insert(linha.end(), valores.begin(), valores.end());
-        linha.push_back(programa);
-        std::vector<char*> argv;
-        for (std::string& a : linha) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            const rlimit sem_nucleo{0, 0};
-            setrlimit(RLIMIT_CORE, &sem_nucleo);
-            if (chdir("/") != 0) _exit(126);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    }
-    ~EmTerminal() {
-        if (pid_ > 0 && !status) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(terminal_);
-    }
-    EmTerminal(const EmTerminal&) = delete;
-    EmTerminal& operator=(const EmTerminal&) = delete;
-
-    pid_t pid() const { return pid_; }
-    void tecla(char c) const { ASSERT_EQ(write(terminal_, &c, 1), 1); }
-    // The launcher's exit code, or 1000 + the signal that ended it; nothing
-    // if it still runs after `prazo`.
-    std::optional<int> espera(std::chrono::milliseconds prazo) {
-        const auto fim = std::chrono::steady_clock::now() + prazo;
-        while (!status) {
-            int s = 0;
-            if (waitpid(pid_, &s, WNOHANG) == pid_) status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
-            else if (std::chrono::steady_clock::now() >= fim) break;
-            else std::this_thread::sleep_for(20ms);
-        }
-        return status;
-    }
-
-private:
-    int terminal_ = -1;
-    pid_t pid_ = -1;
-    std::optional<int> status;
-};
-
-class Terminal : public Lancador, public ::testing::WithParamInterface<std::pair<char, int>> {};
-
-// Ctrl-C and Ctrl-\ typed in the launcher's terminal: the terminal signals
-// the launcher, which passes it on; both end and the folder goes.
-TEST_P(Terminal, TheKeyInItsTerminalEndsTheGameAndTheLauncher) {
-    const auto [tecla, sinal] = GetParam();
-    grava(propria("mar.bmp"), sea());
-    janela::Servidor x;
-    EmTerminal jogo(lancador(), ambiente("DISPLAY=" + x.nome()));
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
-    ASSERT_NE(w, 0u) << "no window";
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
-    const pid_t programa = filho_de(jogo.pid(), 5s);
-    ASSERT_GT(programa, 0);
-
-    jogo.tecla(tecla);
-    const auto status = jogo.espera(10s);
-    ASSERT_TRUE(status) << "the launcher is still running";
-    EXPECT_EQ(*status, 128 + sinal);
-    EXPECT_TRUE(acabou(programa, 5s, x.d(), w)) << "the game outlived its launcher";
-    EXPECT_TRUE(fs::is_empty(tmp.caminho())) << "left behind: " << entradas(tmp.caminho()).front();
-}
-
-INSTANTIATE_TEST_SUITE_P(CtrlCCtrlBarra, Terminal,
-                         ::testing::Values(std::pair{'\x03', SIGINT}, std::pair{'\x1c', SIGQUIT}),
-                         [](const auto& i) { return std::string(sigabbrev_np(i.param.second)); });
-
-// Started ignoring INT or QUIT, as a script's background job is, the
-// launcher keeps that one ignored for the game too; the other still ends
-// both.
+// Started ignoring INT or QUIT, as a script's background job is, the game
+// keeps that one ignored; the other still ends it.
 class Ignorado : public Lancador, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(Ignorado, StartedIgnoringOneItLeavesTheGameIgnoringIt) {
+TEST_P(Ignorado, StartedIgnoringOneTheGameIgnoresItToo) {
     const auto [ignorado, outro] = GetParam();
-    grava(propria("mar.bmp"), sea());
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     janela::Servidor x;
-    auto env = ambiente("DISPLAY=" + x.nome());
-    janela::Processo jogo("/usr/bin/env", "/", env,
+    janela::Processo jogo("/usr/bin/env", "/", ambiente("DISPLAY=" + x.nome()),
                           {std::string("--ignore-signal=") + sigabbrev_np(ignorado), lancador()});
     const Window w = janela::janela_do_jogo(x.d(), 15s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
-    const pid_t programa = filho_de(jogo.pid(), 5s);
-    ASSERT_GT(programa, 0);
     ASSERT_EQ(kill(jogo.pid(), ignorado), 0);
-    ASSERT_EQ(kill(programa, ignorado), 0);
-    EXPECT_FALSE(acabou(programa, 1s, x.d(), w)) << sigabbrev_np(ignorado) << " ended the game";
-    EXPECT_TRUE(jogo.vivo());
+    EXPECT_FALSE(acabou(jogo.pid(), 1s, x.d(), w)) << sigabbrev_np(ignorado) << " ended the game";
     ASSERT_EQ(kill(jogo.pid(), outro), 0);
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 128 + outro);
-    EXPECT_TRUE(acabou(programa, 5s, x.d(), w));
-    EXPECT_TRUE(fs::is_empty(tmp.caminho()));
+    EXPECT_EQ(*status, 1000 + outro);
 }
 
 INSTANTIATE_TEST_SUITE_P(IntQuit, Ignorado,
                          ::testing::Values(std::pair{SIGINT, SIGQUIT}, std::pair{SIGQUIT, SIGINT}),
                          [](const auto& i) { return std::string(sigabbrev_np(i.param.first)); });
 
-// Killed outright, the launcher runs no trap: the game goes with it all the
-// same, and the next start clears the folder left, but nothing that is not
-// provably a dead launcher's own.
-TEST_F(Lancador, AfterItIsKilledTheGameEndsAndTheNextStartClearsOnlyItsOwnFolder) {
-    grava(propria("mar.bmp"), sea());
-    // Folders that are not a dead launcher's: one with no mark, one whose
-    // launcher lives (this test), one holding a file of someone's, and a
-    // link to a dead launcher's folder.
-    const std::string t = tmp.caminho(), morto = std::to_string(pid_morto());
-    grava(t + "/jogo-semmar/Arquivos/Imagens/mar.bmp", "x");
-    grava(t + "/jogo-vivoaa/lancador", std::to_string(getpid()) + "\n");
-    fs::create_directories(t + "/jogo-vivoaa/Arquivos/Imagens");
-    grava(t + "/jogo-commai/lancador", morto + "\n");
-    grava(t + "/jogo-commai/Arquivos/Imagens/notas.txt", "mine\n");
-    janela::Pasta alvo;
-    grava(alvo.caminho() + "/lancador", morto + "\n");
-    fs::create_directories(alvo.caminho() + "/Arquivos/Imagens");
-    fs::create_directory_symlink(alvo.caminho(), t + "/jogo-ligada");
-    const auto antes = entradas(t);
-
-    {
-        EmJogo e(lancador(), ambiente("DISPLAY"));
-        ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
-        ASSERT_GT(e.programa, 0);
-        ASSERT_EQ(kill(e.jogo->pid(), SIGKILL), 0);
-        ASSERT_TRUE(e.jogo->espera(10s));
-        EXPECT_TRUE(acabou(e.programa, 10s, e.x.d(), e.w)) << "the game outlived its launcher";
+// An interactive shell on a terminal of its own, as a player has one: each
+// command it runs is a job of its own, in the terminal's foreground. It may
+// dump core, into the folder it starts in, so that a test sees whether
+// anything does.
+class Concha {
+public:
+    Concha(const std::string& pasta, const std::vector<std::string>& env) {
+        // Built before the fork: the shell's environment is only this.
+        std::vector<std::string> linha{"/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "PS1=$ ", "TERM=dumb"};
+        linha.insert(linha.end(), env.begin(), env.end());
+        linha.insert(linha.end(), {"/bin/sh", "-i"});
+        std::vector<char*> argv;
+        for (std::string& a : linha) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            rlimit nucleo{RLIM_INFINITY, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_CORE, &nucleo) != 0 && getrlimit(RLIMIT_CORE, &nucleo) == 0) {
+                nucleo.rlim_cur = nucleo.rlim_max;
+                setrlimit(RLIMIT_CORE, &nucleo);
+            }
+            if (chdir(pasta.c_str()) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid_ < 0) throw std::runtime_error("forkpty failed");
     }
-    EXPECT_NE(entradas(t), antes) << "SIGKILL runs no trap, so its folder stays until the next start";
+    ~Concha() {
+        // Closing the terminal hangs up its jobs, as closing a terminal
+        // window does.
+        close(terminal_);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Concha(const Concha&) = delete;
+    Concha& operator=(const Concha&) = delete;
 
-    // The next start fails at once (no display), after its clearing.
-    janela::Processo outra(lancador(), "/", ambiente("DISPLAY"));
-    const auto status = outra.espera(10s);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 255) << outra.erro();
-    EXPECT_EQ(entradas(t), antes);
-    EXPECT_EQ(conteudo_de(t + "/jogo-commai/Arquivos/Imagens/notas.txt"), "mine\n");
-    EXPECT_EQ(entradas(alvo.caminho()), (std::vector<std::string>{"Arquivos", "Arquivos/Imagens", "lancador"}));
+    pid_t pid() const { return pid_; }
+    void digita(const std::string& s) const { ASSERT_EQ(write(terminal_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    // Whether the terminal shows `s` within `prazo`.
+    bool mostra(const std::string& s, std::chrono::milliseconds prazo) {
+        const auto fim = std::chrono::steady_clock::now() + prazo;
+        while (tela_.find(s) == std::string::npos) {
+            pollfd p{terminal_, POLLIN, 0};
+            if (std::chrono::steady_clock::now() >= fim) return false;
+            if (poll(&p, 1, 20) > 0) {
+                char b[512];
+                const ssize_t n = read(terminal_, b, sizeof b);
+                if (n <= 0) return false;
+                tela_.append(b, static_cast<std::size_t>(n));
+            }
+        }
+        return true;
+    }
+    const std::string& tela() const { return tela_; }
+
+private:
+    int terminal_ = -1;
+    pid_t pid_ = -1;
+    std::string tela_;
+};
+
+// The shell's one child, the launcher that became the game, once it is there.
+pid_t jogo_da_concha(pid_t concha) {
+    const std::string lista = "/proc/" + std::to_string(concha) + "/task/" + std::to_string(concha) + "/children";
+    pid_t p = -1;
+    for (int i = 0; i < 250 && !(std::istringstream(conteudo_de(lista)) >> p); ++i) std::this_thread::sleep_for(20ms);
+    return p;
 }
 
-// What the launcher says of the player's folder, on standard error: every
-// file the game does not take, and the three names it does.
-TEST_F(Lancador, NamesEveryFileInThePlayersFolderThatTheGameIgnores) {
-    const std::string usa = "the game reads only these names, spelt exactly so: mar.bmp Objeto1b.bmp Objeto2b.bmp\n";
-    const std::string pasta = home.caminho() + pasta_propria;
+// The launcher typed in an interactive shell, once its game is drawing in
+// its window.
+struct NaConcha {
+    janela::Servidor x;
+    janela::Pasta pasta;
+    Concha c;
+    Window w = 0;
+    pid_t jogo = -1;
+    NaConcha(const std::string& lancador, const std::string& home)
+        : c(pasta.caminho(), {"HOME=" + home, "DISPLAY=" + x.nome()}) {
+        c.digita(aspas(lancador) + "\n");
+        w = janela::janela_do_jogo(x.d(), 15s);
+        if (w != 0 && janela::espera_quadro(x.d(), w, 10s)) jogo = jogo_da_concha(c.pid());
+    }
+};
+
+class Terminal : public Lancador, public ::testing::WithParamInterface<std::pair<char, int>> {};
+
+// Ctrl-C and Ctrl-\ typed in the shell's terminal end the game, and the
+// shell tells the signal; the note shown on screen beside the game dumps no
+// core either.
+TEST_P(Terminal, TheKeyInTheShellsTerminalEndsTheGame) {
+    const auto [tecla, sinal] = GetParam();
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("Objeto1b.png"), "not a picture\n");
+    NaConcha n(lancador(), home.caminho());
+    auto& [x, pasta, c, w, jogo] = n;
+    ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
+    ASSERT_FALSE(espera_notas(x.d(), 10s).empty()) << "no note";
+
+    c.digita(std::string(1, tecla));
+    EXPECT_TRUE(acabou(jogo, 10s, x.d(), w)) << "the game is still running";
+    c.digita("echo \"status $?\"\n");
+    EXPECT_TRUE(c.mostra("status " + std::to_string(128 + sinal), 10s)) << c.tela();
+    EXPECT_TRUE(fs::is_empty(pasta.caminho())) << "a core: " << entradas(pasta.caminho()).front();
+    EXPECT_EQ(std::count_if(fs::directory_iterator(home.caminho() + "/.cache/jogo"), fs::directory_iterator(),
+                            [](const auto& e) { return e.path().filename().string().rfind("core", 0) == 0; }),
+              0)
+        << "the game dumped core";
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCCtrlBarra, Terminal,
+                         ::testing::Values(std::pair{'\x03', SIGINT}, std::pair{'\x1c', SIGQUIT}),
+                         [](const auto& i) { return std::string(sigabbrev_np(i.param.second)); });
+
+// Ctrl-Z stops the game itself, and fg brings it back, playing.
+TEST_F(Lancador, CtrlZInTheShellsTerminalStopsTheGameAndFgResumesIt) {
+    grava(propria("Objeto2b.bmp"), conteudo_de(instalada("Objeto2b.bmp")));
+    NaConcha n(lancador(), home.caminho());
+    auto& [x, pasta, c, w, jogo] = n;
+    ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
+
+    c.digita("\x1a");
+    for (int i = 0; i < 250 && estado(jogo) != 'T'; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(estado(jogo), 'T') << "the game was not stopped; the terminal: " << c.tela();
+    c.digita("fg\n");
+    for (int i = 0; i < 250 && estado(jogo) == 'T'; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_NE(estado(jogo), 'T') << "fg did not resume the game; the terminal: " << c.tela();
+    // The sea scrolls again.
+    const janela::Imagem antes = janela::captura(x.d(), w);
+    bool mudou = false;
+    for (int i = 0; i < 250 && !mudou; ++i) {
+        std::this_thread::sleep_for(20ms);
+        const janela::Imagem agora = janela::captura(x.d(), w);
+        mudou = !std::equal(agora.px.begin(), agora.px.end(), antes.px.begin(), antes.px.end(),
+                            [](const Cor& a, const Cor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; });
+    }
+    EXPECT_TRUE(mudou) << "the game shows the same picture";
+    janela::aperta(x.d(), "Escape");
+    const bool fim = acabou(jogo, 10s, x.d(), w);
+    janela::solta(x.d(), "Escape");
+    ASSERT_TRUE(fim) << "Escape did not end the game";
+    c.digita("echo \"status $?\"\n");
+    EXPECT_TRUE(c.mostra("status 0", 10s)) << c.tela();
+}
+
+// Near misses of the game's names (the case, the extension) and pictures
+// a folder too high are put before the player on screen, above the game's
+// window, once, while the game plays on with the player's own pictures and
+// its keys: the note never takes the keyboard, even from a window manager
+// that gives it to every window it maps. Its text is drawn whatever the
+// player's locale, with a path in UTF-8.
+TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures) {
+    const std::string casa = home.caminho() + "/joão";
+    const std::string p = casa + imagens, j = casa + "/.local/share/jogo";
+    grava(p + "/mar.bmp", plana(800, 1800, azul));
+    grava(p + "/Objeto1b.bmp", plana(703, 359, verde));
+    grava(p + "/objeto2b.bmp", conteudo_de(instalada("Objeto2b.bmp")));
+    grava(p + "/Objeto2b.png", "not a picture\n");
+    grava(j + "/Objeto2b.bmp", conteudo_de(instalada("Objeto2b.bmp")));
+    grava(j + "/Arquivos/OBJETO2B.jpg", "not a picture\n");
+    janela::Servidor x;
+    // Slow to map the game's window: the note must wait for it all the same.
+    Gerente g(x.nome(), 1s);
+    auto env = ambiente("DISPLAY=" + x.nome());
+    env.front() = "HOME=" + casa;
+    janela::Processo jogo(lancador(), "/", env);
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    const auto vistas = espera_notas(x.d(), 10s);
+    ASSERT_EQ(vistas.size(), 1u) << "stderr: " << jogo.erro();
+    const Window nota = vistas.front();
+
+    const std::string o = " is not used:\nthe game reads your pictures only in\n" + p + "/";
+    EXPECT_EQ(texto_da_nota(x.d(), nota),
+              p + "/Objeto2b.png is not used:\nthe game reads only BMP files named Objeto2b.bmp: save it as one "
+                  "(man jogo tells how).\n\n" +
+                  p + "/objeto2b.bmp is not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: "
+                      "rename it to that.\n\n" +
+                  j + "/Objeto2b.bmp" + o + ": move it there.\n\n" + j + "/Arquivos/OBJETO2B.jpg" + o +
+                  ", as BMP files named Objeto2b.bmp:\nsave it there as one (man jogo tells how).\n\n");
+    EXPECT_EQ(titulo(x.d(), nota), "Jogo");
+    const auto pilha = janelas(x.d());
+    const auto acima = std::find(pilha.begin(), pilha.end(), nota), abaixo = std::find(pilha.begin(), pilha.end(), topo_de(x.d(), w));
+    EXPECT_TRUE(abaixo < acima) << "the game's window covers the note";
+    const janela::Imagem imagem_da_nota = janela::captura(x.d(), nota);
+    EXPECT_GT(tinta(imagem_da_nota), 1000) << "the note's text is not drawn";
+    XWMHints* dicas = XGetWMHints(x.d(), nota);
+    ASSERT_NE(dicas, nullptr);
+    EXPECT_TRUE((dicas->flags & InputHint) && !dicas->input) << "the note asks for the keyboard";
+    XFree(dicas);
+
+    // Shown again, as after a switch of desktops, the note is mapped by
+    // the manager again, which would give it the keyboard if it asked.
+    const int vezes = g.mapeou(nota);
+    XUnmapWindow(x.d(), nota);
+    XMapWindow(x.d(), nota);
+    XSync(x.d(), False);
+    for (int i = 0; i < 250 && g.mapeou(nota) == vezes; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_GT(g.mapeou(nota), vezes);
+
+    // The player's sea and boat, and the boat goes left at the arrow key.
+    const janela::Imagem antes = janela::captura(x.d(), w);
+    for (const auto& [px, py] : {std::pair{100, 100}, {700, 50}, {20, 450}})
+        EXPECT_TRUE(antes.em(px, py).perto(cor_azul)) << "not the player's sea at " << px << ", " << py;
+    const Caixa barco = onde(antes, cor_verde);
+    EXPECT_EQ(barco.x1 - barco.x0 + 1, 65) << texto(barco);
+    EXPECT_EQ(barco.y1 - barco.y0 + 1, 177) << texto(barco);
+    janela::segura(x.d(), {"Left"}, 300ms);
+    const Caixa depois = onde(janela::captura(x.d(), w), cor_verde);
+    EXPECT_LT(depois.x0, barco.x0) << "the boat did not go left: " << texto(barco) << " then " << texto(depois);
+    EXPECT_EQ(notas(x.d()).size(), 1u) << "the note went away, or came again";
+
+    const auto status = sai(x.d(), jogo);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(jogo.erro().find("jogo: your own pictures from " + p + ": mar.bmp Objeto1b.bmp\n"), std::string::npos)
+        << jogo.erro();
+}
+
+// Files that are clearly something else, or near misses of a picture the
+// player has, get no note: only standard error names them.
+TEST_F(Lancador, PutsNothingOnScreenForFilesThatAreSomethingElse) {
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.png"), "the picture mar.bmp was made from\n");
+    grava(propria("notas.txt"), "mine\n");
+    grava(home.caminho() + "/.local/share/jogo/mar.bmp", conteudo_de(instalada("mar.bmp")));
+    EmJogo e(lancador(), ambiente("DISPLAY"));
+    ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
+    ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s));
+    EXPECT_TRUE(espera_notas(e.x.d(), 2s).empty()) << texto_da_nota(e.x.d(), notas(e.x.d()).front());
+    const auto status = sai(e.x.d(), *e.jogo);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    const std::string p = pasta_propria();
+    EXPECT_EQ(e.jogo->erro(),
+              "jogo: ignored " + p + "/mar.png: the game reads only these names, spelt exactly so: mar.bmp Objeto1b.bmp Objeto2b.bmp\n"
+              "jogo: ignored " + p + "/notas.txt: the game reads only these names, spelt exactly so: mar.bmp Objeto1b.bmp Objeto2b.bmp\n"
+              "jogo: ignored " + home.caminho() + "/.local/share/jogo/mar.bmp: the game reads your pictures only in " + p + "/\n"
+              "jogo: your own pictures from " + p + ": mar.bmp\n");
+}
+
+// What the launcher says of the player's folders, on standard error.
+TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
+    const std::string p = pasta_propria(), j = home.caminho() + "/.local/share/jogo";
+    const std::string usa = ": the game reads only these names, spelt exactly so: mar.bmp Objeto1b.bmp Objeto2b.bmp\n";
+    const std::string bmp = conteudo_de(instalada("Objeto1b.bmp"));
+    const std::string nenhuma = "jogo: none of your pictures is used: " + p +
+                                " holds none of mar.bmp Objeto1b.bmp Objeto2b.bmp, so the game shows its own\n";
     // XDG_DATA_HOME relative to the folder the launcher starts in (/): such
     // a value is to be ignored.
     const std::string relativa = "XDG_DATA_HOME=" + home.caminho().substr(1) + "/.local/share";
     const struct {
-        std::vector<std::string> arquivos;
-        std::vector<std::string> linhas;  // what the launcher says, in any order
+        std::vector<std::pair<std::string, std::string>> arquivos;  // under j, and what they hold
+        std::vector<std::string> linhas;                            // in any order
         std::string xdg = "XDG_DATA_HOME";
     } casos[] = {
-        {{"Objeto2b.bmp", "objeto1b.bmp", "mar.png", "Mar.BMP"},
-         {"jogo: ignored " + pasta + "/objeto1b.bmp: " + usa, "jogo: ignored " + pasta + "/mar.png: " + usa,
-          "jogo: ignored " + pasta + "/Mar.BMP: " + usa,
-          "jogo: your own pictures from " + pasta + ": Objeto2b.bmp\n"}},
-        {{"Objeto2b.bmp", "mar.png"},
-         {"jogo: ignored " + pasta + "/mar.png: " + usa, "jogo: your own pictures from " + pasta + ": Objeto2b.bmp\n"},
+        {{{"Arquivos/Imagens/Objeto2b.bmp", bmp}, {"Arquivos/Imagens/objeto1b.bmp", bmp},
+          {"Arquivos/Imagens/mar.png", "x"}, {"Arquivos/Imagens/Mar.BMP", "x"}},
+         {"jogo: " + p + "/objeto1b.bmp is not used: the game reads only the name Objeto1b.bmp, spelt exactly so: "
+          "rename it to that.\n",
+          "jogo: " + p + "/mar.png is not used: the game reads only BMP files named mar.bmp: save it as one (man jogo "
+          "tells how).\n",
+          "jogo: " + p + "/Mar.BMP is not used: the game reads only BMP files named mar.bmp: save it as one (man jogo "
+          "tells how).\n",
+          "jogo: your own pictures from " + p + ": Objeto2b.bmp\n"}},
+        {{{"Arquivos/Imagens/Objeto2b.bmp", bmp}, {"Arquivos/Imagens/mar.bmp.png", "x"}},
+         {"jogo: " + p + "/mar.bmp.png is not used: the game reads only BMP files named mar.bmp: save it as one (man "
+          "jogo tells how).\n",
+          "jogo: your own pictures from " + p + ": Objeto2b.bmp\n"},
          relativa},
-        {{"Objeto1b.bmp.bmp", ".mar.bmp"},
-         {"jogo: ignored " + pasta + "/Objeto1b.bmp.bmp: " + usa, "jogo: ignored " + pasta + "/.mar.bmp: " + usa,
-          "jogo: none of your pictures is used: " + pasta +
-              " holds none of mar.bmp Objeto1b.bmp Objeto2b.bmp, so the game shows its own\n"}},
-        {{},
-         {"jogo: none of your pictures is used: " + pasta +
-          " holds none of mar.bmp Objeto1b.bmp Objeto2b.bmp, so the game shows its own\n"}},
+        {{{"Arquivos/Imagens/Objeto1b-novo.bmp", bmp}, {"Arquivos/Imagens/.mar.bmp", bmp},
+          {"Arquivos/Imagens/notas.txt", "x"}},
+         {"jogo: ignored " + p + "/Objeto1b-novo.bmp" + usa, "jogo: ignored " + p + "/.mar.bmp" + usa,
+          "jogo: ignored " + p + "/notas.txt" + usa, nenhuma}},
+        {{{"Arquivos/Imagens/Objeto1b.bmp", bmp}, {"Arquivos/Imagens/objeto1b.bmp", bmp}, {"Objeto1b.bmp", bmp},
+          {"mar.bmp", bmp}, {"Arquivos/objeto2b.bmp", bmp}, {"Arquivos/notas.txt", "x"}},
+         {"jogo: ignored " + p + "/objeto1b.bmp" + usa,
+          "jogo: ignored " + j + "/Objeto1b.bmp: the game reads your pictures only in " + p + "/\n",
+          "jogo: " + j + "/mar.bmp is not used: the game reads your pictures only in " + p + "/: move it there.\n",
+          "jogo: " + j + "/Arquivos/objeto2b.bmp is not used: the game reads your pictures only in " + p +
+              "/, by the name Objeto2b.bmp: move it there under that name.\n",
+          "jogo: your own pictures from " + p + ": Objeto1b.bmp\n"}},
+        {{{"Arquivos/Imagens", bmp}},
+         {"jogo: " + p + " is not a folder, so none of your pictures is used: they go in a folder of that name; "
+          "move this file away and make the folder.\n"}},
+        {{{"Arquivos/Imagens/.vazia", ""}}, {"jogo: ignored " + p + "/.vazia" + usa, nenhuma}},
+        {{}, {}},
     };
     for (const auto& c : casos) {
         fs::remove_all(home.caminho() + "/.local");
-        fs::create_directories(pasta);
-        for (const std::string& a : c.arquivos) grava(pasta + "/" + a, "not a picture\n");
-        SCOPED_TRACE(c.linhas.back());
+        for (const auto& [nome, bytes] : c.arquivos) grava(j + "/" + nome, bytes);
+        SCOPED_TRACE(c.linhas.empty() ? "no folder" : c.linhas.back());
         // No display: the game ends at once, after the launcher has spoken.
         auto env = ambiente("DISPLAY");
         env.push_back(c.xdg);
-        janela::Processo p(lancador(), "/", env);
-        ASSERT_TRUE(p.espera(10s));
-        std::istringstream erro(p.erro());
+        janela::Processo l(lancador(), "/", env);
+        ASSERT_TRUE(l.espera(10s));
+        std::istringstream erro(l.erro());
         std::vector<std::string> ditas;
-        // The launcher's lines; the game's own follow them.
-        for (std::string l; std::getline(erro, l);)
-            for (const char* inicio : {"jogo: ignored ", "jogo: none of ", "jogo: your own "})
-                if (l.rfind(inicio, 0) == 0) ditas.push_back(l + "\n");
+        // The launcher's lines; the game's own follows them.
+        for (std::string linha; std::getline(erro, linha);)
+            if (linha.rfind("jogo: the game could not start", 0) != 0) ditas.push_back(linha + "\n");
         auto esperadas = c.linhas;
         std::sort(ditas.begin(), ditas.end());
         std::sort(esperadas.begin(), esperadas.end());
-        EXPECT_EQ(ditas, esperadas) << p.erro();
+        EXPECT_EQ(ditas, esperadas) << l.erro();
     }
 }
 
-// A TMPDIR the launcher cannot use is named, with what to do, in place of
-// mktemp's own words, and no game starts. Root writes into any folder, so
-// as root the read-only case runs as nobody.
-TEST_F(Lancador, SaysPlainlyWhenItCannotMakeItsFolder) {
-    grava(propria("mar.bmp"), sea());
-    const std::string so_leitura = tmp.caminho() + "/so-leitura";
-    fs::create_directory(so_leitura);
-    for (const std::string& p : {palco->caminho(), home.caminho(), tmp.caminho()}) fs::permissions(p, fs::perms(0755));
-    fs::permissions(so_leitura, fs::perms(0555));
-    // Every folder on the way to the picture, whatever the umask.
-    fs::path no_caminho = home.caminho();
-    for (const auto& parte : fs::path(pasta_propria).relative_path()) fs::permissions(no_caminho /= parte, fs::perms(0755));
-    const bool root = geteuid() == 0;
+// Root enters any folder: as root, the cases run as nobody, in a home of
+// nobody's.
+std::optional<janela::Processo> como_jogador(const std::string& programa, const std::vector<std::string>& env) {
+    if (geteuid() != 0) return std::optional<janela::Processo>(std::in_place, programa, "/", env);
+    return std::optional<janela::Processo>(
+        std::in_place, "/usr/bin/setpriv", "/", env,
+        std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", programa});
+}
+void muda_dono(const std::string& caminho, uid_t dono) {
+    if (lchown(caminho.c_str(), dono, dono) != 0) throw std::runtime_error("lchown failed on " + caminho);
+}
+void da_ao_jogador(const std::string& pasta) {
+    if (geteuid() != 0) return;
+    for (const auto& e : fs::recursive_directory_iterator(pasta)) muda_dono(e.path(), 65534);
+    muda_dono(pasta, 65534);
+}
+
+// A folder of the player's that cannot be entered is said to be so, with
+// the command that mends it, which then works; a folder that can be entered
+// but not listed still gives its pictures.
+TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
+    for (const std::string& p : {palco->caminho(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    const std::string j = home.caminho() + "/.local/share/jogo", p = pasta_propria();
+    const std::string usada = "jogo: your own pictures from " + p + ": mar.bmp\n";
     const struct {
-        std::string pasta, porque;
-        bool como_outro;
-    } casos[] = {{tmp.caminho() + "/nada", "there is no such folder", false},
-                 {so_leitura, "it is not writable", root}};
+        std::string pasta;
+        fs::perms modo;
+        bool fechada;
+    } casos[] = {{p, fs::perms(0), true}, {p, fs::perms(0644), true}, {j, fs::perms(0), true}, {p, fs::perms(0311), false}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.pasta);
-        const std::vector<std::string> env{"HOME=" + home.caminho(), "XDG_DATA_HOME", "TMPDIR=" + c.pasta,
-                                           "DISPLAY=:9999"};
-        std::optional<janela::Processo> p;
-        if (c.como_outro)
-            p.emplace("/usr/bin/setpriv", "/", env,
-                      std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", lancador()});
-        else
-            p.emplace(lancador(), "/", env);
-        const auto status = p->espera(10s);
+        SCOPED_TRACE(c.pasta + " " + std::to_string(static_cast<int>(c.modo)));
+        fs::remove_all(home.caminho() + "/.local");
+        fs::remove_all(home.caminho() + "/.cache");
+        grava(p + "/mar.bmp", conteudo_de(instalada("mar.bmp")));
+        da_ao_jogador(home.caminho());
+        fs::permissions(c.pasta, c.modo);
+        auto l = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(l->espera(10s));
+        if (!c.fechada) {
+            EXPECT_EQ(l->erro().substr(0, usada.size()), usada);
+            continue;
+        }
+        const std::string conserto = "chmod u+rwx " + c.pasta;
+        EXPECT_EQ(l->erro().substr(0, l->erro().find("jogo: the game could not start")),
+                  "jogo: your folder " + c.pasta + " cannot be entered, so none of your pictures is used: let "
+                  "yourself in, in a terminal: " + conserto + "\n");
+        // Followed as written, by the player.
+        const Saida s = roda((geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") + conserto);
+        ASSERT_EQ(s.status, 0) << s.texto;
+        auto de_novo = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(de_novo->espera(10s));
+        EXPECT_EQ(de_novo->erro().substr(0, usada.size()), usada);
+    }
+    if (geteuid() == 0) {
+        // Another's folder, which chmod would not mend.
+        fs::remove_all(home.caminho() + "/.local");
+        grava(p + "/mar.bmp", conteudo_de(instalada("mar.bmp")));
+        da_ao_jogador(home.caminho());
+        muda_dono(p, 0);
+        fs::permissions(p, fs::perms(0700));
+        auto l = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(l->espera(10s));
+        EXPECT_EQ(l->erro().substr(0, l->erro().find("jogo: the game could not start")),
+                  "jogo: the folder " + p + " is root's and cannot be entered, so none of your pictures is used: "
+                  "make it yours, in a terminal: sudo chown -R nobody " + p + "\n");
+        const Saida s = roda("chown -R nobody " + aspas(p));  // what sudo runs
+        ASSERT_EQ(s.status, 0) << s.texto;
+        auto de_novo = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(de_novo->espera(10s));
+        EXPECT_EQ(de_novo->erro().substr(0, usada.size()), usada);
+    }
+}
+
+// The folder of links lasts in the player's cache (XDG_CACHE_HOME when it
+// is absolute), each name a link to the player's picture or to the
+// installed one, brought up to date at every start.
+TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
+    janela::Pasta cache;
+    const std::string c = cache.caminho() + "/jogo/Arquivos/Imagens";
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    auto env = ambiente("DISPLAY");
+    env.push_back("XDG_CACHE_HOME=" + cache.caminho());
+    {
+        janela::Processo l(lancador(), "/", env);
+        ASSERT_TRUE(l.espera(10s));
+    }
+    const std::vector<std::string> primeira{"jogo", "jogo/Arquivos", "jogo/Arquivos/Imagens",
+                                            "jogo/Arquivos/Imagens/Objeto1b.bmp -> " + instalada("Objeto1b.bmp"),
+                                            "jogo/Arquivos/Imagens/Objeto2b.bmp -> " + instalada("Objeto2b.bmp"),
+                                            "jogo/Arquivos/Imagens/mar.bmp -> " + propria("mar.bmp")};
+    EXPECT_EQ(entradas(cache.caminho()), primeira);
+    struct stat s {};
+    ASSERT_EQ(lstat(cache.caminho().c_str(), &s), 0);
+    EXPECT_EQ(s.st_uid, geteuid());
+
+    // The player's sea gone and a sheet of theirs come: the next start
+    // follows.
+    fs::remove(propria("mar.bmp"));
+    grava(propria("Objeto2b.bmp"), conteudo_de(instalada("Objeto2b.bmp")));
+    {
+        janela::Processo l(lancador(), "/", env);
+        ASSERT_TRUE(l.espera(10s));
+    }
+    EXPECT_EQ(entradas(cache.caminho()),
+              (std::vector<std::string>{"jogo", "jogo/Arquivos", "jogo/Arquivos/Imagens",
+                                        "jogo/Arquivos/Imagens/Objeto1b.bmp -> " + instalada("Objeto1b.bmp"),
+                                        "jogo/Arquivos/Imagens/Objeto2b.bmp -> " + propria("Objeto2b.bmp"),
+                                        "jogo/Arquivos/Imagens/mar.bmp -> " + instalada("mar.bmp")}));
+
+    // A relative XDG_CACHE_HOME is ignored, as the XDG rules say.
+    env.back() = "XDG_CACHE_HOME=" + cache.caminho().substr(1);
+    janela::Processo l(lancador(), "/", env);
+    ASSERT_TRUE(l.espera(10s));
+    EXPECT_TRUE(fs::is_symlink(home.caminho() + ligacoes + "/Objeto2b.bmp")) << l.erro();
+}
+
+// Where the folder cannot be made, the launcher says so plainly, with what
+// to do, and no game starts.
+TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
+    for (const std::string& p : {palco->caminho(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(home.caminho() + "/arquivo", "x");
+    fs::create_directory(home.caminho() + "/so-leitura");
+    da_ao_jogador(home.caminho());
+    fs::permissions(home.caminho() + "/so-leitura", fs::perms(0555));
+    const struct {
+        std::string cache, motivo;
+    } casos[] = {{home.caminho() + "/arquivo/cache", "mkdir: cannot create directory '" + home.caminho() + "/arquivo': Not a directory"},
+                 {home.caminho() + "/so-leitura/cache", "mkdir: cannot create directory '" + home.caminho() + "/so-leitura/cache': Permission denied"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cache);
+        auto env = ambiente("DISPLAY=:9999");
+        env.push_back("XDG_CACHE_HOME=" + c.cache);
+        auto l = como_jogador(lancador(), env);
+        const auto status = l->espera(10s);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
-        EXPECT_EQ(p->erro(), "jogo: cannot make a private folder for your own pictures in " + c.pasta + ": " +
-                                 c.porque + ".\njogo: set TMPDIR to a folder you can write to, or unset it to use /tmp.\n");
+        EXPECT_EQ(l->erro(), "jogo: cannot make a folder for your own pictures: " + c.motivo +
+                                 ". Set XDG_CACHE_HOME to a folder you can write to.\n");
     }
-    EXPECT_TRUE(fs::is_empty(so_leitura));
+    EXPECT_TRUE(fs::is_empty(home.caminho() + "/so-leitura"));
+}
+
+// A cache folder left by someone, or made to trap the launcher: nothing of
+// the user's is followed, replaced or removed. A link or file where the
+// folders or the links go stops the game, naming it; a link at one of the
+// names, or beside them, is only ever replaced or left.
+TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    const std::string c = home.caminho() + "/.cache/jogo";
+    janela::Pasta alheia;
+    const std::string a = alheia.caminho();
+    const std::string mude = ". Move it away, or set XDG_CACHE_HOME to another folder of yours.\n";
+    const struct {
+        std::function<void()> planta;
+        std::string recusa;  // empty: the game starts
+    } casos[] = {
+        {[&] { fs::create_directory_symlink(a, c); }, "jogo: cannot use " + c + " for your own pictures: it is a link" + mude},
+        {[&] {
+             fs::create_directories(c + "/Arquivos");
+             fs::create_directory_symlink(a + "/Arquivos/Imagens", c + "/Arquivos/Imagens");
+         },
+         "jogo: cannot use " + c + "/Arquivos/Imagens for your own pictures: it is a link" + mude},
+        {[&] { grava(c, "mine\n"); }, "jogo: cannot use " + c + " for your own pictures: it is not a folder" + mude},
+        {[&] { grava(c + "/Arquivos/Imagens/mar.bmp", "mine\n"); },
+         "jogo: cannot use " + c + "/Arquivos/Imagens/mar.bmp for your own pictures: it is not a link" + mude},
+        {[&] { grava(c + "/Arquivos/Imagens/Objeto1b.bmp/notas.txt", "mine\n"); },
+         "jogo: cannot use " + c + "/Arquivos/Imagens/Objeto1b.bmp for your own pictures: it is not a link" + mude},
+        {[&] {
+             fs::create_directories(c + "/Arquivos/Imagens");
+             fs::create_symlink(a + "/Arquivos/Imagens/mar.bmp", c + "/Arquivos/Imagens/mar.bmp");
+             fs::create_directory_symlink(a + "/Arquivos/Imagens", c + "/Arquivos/Imagens/Objeto1b.bmp");
+             fs::create_directory_symlink(a, c + "/Arquivos/Imagens/notas");
+         },
+         ""},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.recusa);
+        fs::remove_all(c);
+        fs::create_directories(home.caminho() + "/.cache");
+        fs::remove_all(a + "/Arquivos");
+        grava(a + "/Arquivos/Imagens/mar.bmp", "mine\n");
+        grava(a + "/Arquivos/Imagens/Objeto2b.bmp", "mine too\n");
+        k.planta();
+        const auto antes = entradas(a);
+        const auto no_cache = entradas(home.caminho() + "/.cache");
+        janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+        const auto status = l.espera(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 255);
+        EXPECT_EQ(entradas(a), antes);
+        EXPECT_EQ(conteudo_de(a + "/Arquivos/Imagens/mar.bmp"), "mine\n");
+        EXPECT_EQ(conteudo_de(a + "/Arquivos/Imagens/Objeto2b.bmp"), "mine too\n");
+        if (!k.recusa.empty()) {
+            EXPECT_EQ(l.erro(), k.recusa);
+            // What was there is there still, as it was.
+            const auto depois = entradas(home.caminho() + "/.cache");
+            for (const auto& e : no_cache) EXPECT_NE(std::find(depois.begin(), depois.end(), e), depois.end()) << e;
+            if (fs::is_regular_file(c)) EXPECT_EQ(conteudo_de(c), "mine\n");
+            continue;
+        }
+        EXPECT_NE(l.erro().find("jogo: the game could not start"), std::string::npos) << l.erro();
+        EXPECT_EQ(fs::read_symlink(c + "/Arquivos/Imagens/mar.bmp"), propria("mar.bmp"));
+        EXPECT_EQ(fs::read_symlink(c + "/Arquivos/Imagens/Objeto1b.bmp"), instalada("Objeto1b.bmp"));
+        EXPECT_EQ(fs::read_symlink(c + "/Arquivos/Imagens/notas"), a) << "a link beside them was touched";
+    }
+    if (geteuid() == 0) {
+        // A folder of another user's, such as one made where XDG_CACHE_HOME
+        // is shared.
+        fs::remove_all(c);
+        fs::create_directories(c + "/Arquivos/Imagens");
+        muda_dono(c, 65534);
+        janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+        ASSERT_TRUE(l.espera(10s));
+        EXPECT_EQ(l.erro(), "jogo: cannot use " + c + " for your own pictures: it is not yours" + mude);
+        EXPECT_TRUE(fs::is_empty(c + "/Arquivos/Imagens"));
+    }
+}
+
+// Two launchers started at once, each on its own screen, with the same
+// player's pictures: each game plays with them.
+TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
+    grava(propria("mar.bmp"), plana(800, 1800, azul));
+    janela::Servidor x1, x2;
+    janela::Processo j1(lancador(), "/", ambiente("DISPLAY=" + x1.nome()));
+    janela::Processo j2(lancador(), "/", ambiente("DISPLAY=" + x2.nome()));
+    for (auto [x, j] : {std::pair{&x1, &j1}, {&x2, &j2}}) {
+        const Window w = janela::janela_do_jogo(x->d(), 15s);
+        ASSERT_NE(w, 0u) << "no window; stderr: " << j->erro();
+        ASSERT_TRUE(janela::espera_quadro(x->d(), w, 10s));
+        std::this_thread::sleep_for(200ms);
+        for (const auto& [px, py] : {std::pair{100, 100}, {700, 500}})
+            EXPECT_TRUE(janela::captura(x->d(), w, px, py).perto(cor_azul)) << "not the player's sea";
+        const auto status = sai(x->d(), *j);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 0) << j->erro();
+    }
+}
+
+// Many launchers at once: at every moment each of the game's names is there
+// to be opened, since a link is only ever replaced, never removed first.
+TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
+    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    {
+        janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+        ASSERT_TRUE(l.espera(10s));
+    }
+    const std::string c = home.caminho() + ligacoes + "/";
+    std::atomic<bool> fim{false};
+    std::atomic<long> vistas{0}, faltas{0};
+    std::thread olha([&] {
+        struct stat s {};
+        while (!fim)
+            for (const char* n : nomes) {
+                ++vistas;
+                if (lstat((c + n).c_str(), &s) != 0) ++faltas;
+            }
+    });
+    std::vector<std::thread> levas;
+    for (int i = 0; i < 4; ++i)
+        levas.emplace_back([&] {
+            for (int k = 0; k < 25; ++k) {
+                janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+                l.espera(10s);
+            }
+        });
+    for (auto& t : levas) t.join();
+    fim = true;
+    olha.join();
+    EXPECT_GT(vistas, 1000);
+    EXPECT_EQ(faltas, 0) << "of " << vistas << " looks";
+    EXPECT_EQ(fs::read_symlink(c + "mar.bmp"), propria("mar.bmp"));
+}
+
+// --help and --version, answered as a command does; anything else on the
+// command line is refused as coreutils refuse it, and no game starts.
+TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
+    const std::string tente = "Try 'jogo --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string saida, erro;  // saida: how stdout starts
+    } casos[] = {
+        {{"--help"}, 0, "Usage: jogo [OPTION]\n", ""},
+        {{"--help", "--nada"}, 0, "Usage: jogo [OPTION]\n", ""},
+        {{"--version"}, 0, "jogo " JOGO_VERSAO "\n", ""},
+        {{"--nada"}, 2, "", "jogo: unrecognized option '--nada'\n" + tente},
+        {{"--versao", "--help"}, 2, "", "jogo: unrecognized option '--versao'\n" + tente},
+        {{"-h"}, 2, "", "jogo: invalid option -- 'h'\n" + tente},
+        {{"-vx"}, 2, "", "jogo: invalid option -- 'v'\n" + tente},
+        {{"mar.bmp"}, 2, "", "jogo: extra operand 'mar.bmp'\n" + tente},
+        {{"--", "--help"}, 2, "", "jogo: extra operand '--help'\n" + tente},
+        {{"-"}, 2, "", "jogo: extra operand '-'\n" + tente},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.front());
+        janela::Processo l(lancador(), "/", ambiente("DISPLAY"), c.args);
+        const auto status = l.espera(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, c.status);
+        EXPECT_EQ(l.saida().substr(0, c.saida.size()), c.saida);
+        if (c.saida.empty()) EXPECT_EQ(l.saida(), "");
+        EXPECT_EQ(l.erro(), c.erro);
+    }
+    // The help names both options and the player's folder.
+    janela::Processo l(lancador(), "/", ambiente("DISPLAY"), {"--help"});
+    ASSERT_TRUE(l.espera(10s));
+    for (const std::string& parte : {std::string("\n      --help "), std::string("\n      --version "), pasta_propria() + "/"})
+        EXPECT_NE(l.saida().find(parte), std::string::npos) << parte << " not in:\n" << l.saida();
+    // "--" ends the options: the game starts (and, with no display, says so).
+    janela::Processo jogo(lancador(), "/", ambiente("DISPLAY"), {"--"});
+    const auto status = jogo.espera(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 255);
+    EXPECT_NE(jogo.erro().find("jogo: the game could not start"), std::string::npos) << jogo.erro();
 }
 
 }  // namespace
