@@ -152,6 +152,14 @@ std::vector<std::string> comando(const std::string& programa) {
     return {programa};
 }
 
+bool emulado() {
+#ifdef JANELA_EMULADOR
+    return true;
+#else
+    return false;
+#endif
+}
+
 Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
                    const std::vector<std::string>& args, bool nucleo) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";

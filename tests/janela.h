@@ -57,6 +57,10 @@ struct Imagem {
 // machine's programs (the shell, Xvfb) start as they are. For a program
 // started through another, such as a shell's exec.
 std::vector<std::string> comando(const std::string& programa);
+// Whether the tests run under the emulator, as a cross build's do: there a
+// case that is long and checks nothing of the architecture leaves itself
+// out, its table dropping it or the test skipping itself.
+bool emulado();
 
 // One run of a program, started through comando(), standard output and
 // error kept in files; it throws if the program cannot be started, and never
