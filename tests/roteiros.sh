@@ -35,7 +35,7 @@ copia="$base/uma pasta/jogo"
 mkdir -p "$copia/scripts" "$copia/pacote" "$copia/build-windows/fontes/allegro-4.4.9/src" "$base/engodo/scripts"
 cp "$fonte/scripts/comum.sh" "$fonte/scripts/test" "$fonte/scripts/run" "$fonte/scripts/release" "$copia/scripts/"
 cp "$fonte/CMakeLists.txt" "$copia/"
-cp "$fonte/pacote/changelog" "$copia/pacote/"
+cp "$fonte/pacote/changelog" "$fonte/pacote/recomendados" "$copia/pacote/"
 # Allegro's source as if fetched, so that nothing is fetched.
 : > "$copia/build-windows/fontes/allegro-4.4.9/src/bmp.c"
 
@@ -171,7 +171,7 @@ unset JOGO_SEM_WINDOWS
 
 # Missing packages, no root, no sudo: one line on what to install and how.
 mkdir "$base/sem-sudo"
-for p in dirname flock; do ln -s "$(command -v "$p")" "$base/sem-sudo/$p"; done
+for p in dirname flock grep; do ln -s "$(command -v "$p")" "$base/sem-sudo/$p"; done
 printf '#!/bin/sh\necho 1000\n' > "$base/sem-sudo/id"
 cp "$bin/dpkg-query" "$base/sem-sudo/"
 chmod +x "$base/sem-sudo/id"
@@ -229,7 +229,7 @@ repo="$base/um repo"
 mkdir -p "$repo/pacote" "$repo/--directory="
 cp -R "$copia/scripts" "$repo/"
 cp "$fonte/CMakeLists.txt" "$repo/"
-cp "$fonte/pacote/changelog" "$repo/pacote/"
+cp "$fonte/pacote/changelog" "$fonte/pacote/recomendados" "$repo/pacote/"
 printf 'the committed one\n' > "$repo/--directory=/etc"
 printf 'the committed one\n' > "$repo/hostname"
 printf 'x\n' > "$repo/$(printf 'linha\nnova')"
