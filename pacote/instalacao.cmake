@@ -77,7 +77,6 @@ ${termos}
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   # The program is stripped as it is linked: strip would stamp a time in.
   set(CPACK_STRIP_FILES OFF)
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modos.cmake)
   jogo_empacota()
   return()
 endif()
