@@ -41,12 +41,16 @@ protected:
     static void SetUpTestSuite() {
         palco = new janela::Pasta;
         const Saida s = instala(palco->caminho(), "/usr");
-        ASSERT_EQ(s.status, 0) << s.texto;
+        if (s.status != 0) falha = s.texto;
     }
     static void TearDownTestSuite() {
         delete palco;
         palco = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "the install failed"; }
+    static inline std::string falha;
     static std::string em(const std::string& p) { return palco->caminho() + "/usr/" + p; }
     static janela::Pasta* palco;
 };
@@ -379,19 +383,20 @@ class Deb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         saida = new janela::Pasta;
-        const Saida s = roda("umask 077 && " + aspas(CPACK_BIN) + " -G DEB --config " +
-                             aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " + aspas(saida->caminho()));
-        ASSERT_EQ(s.status, 0) << s.texto;
-        for (const auto& e : fs::directory_iterator(saida->caminho()))
-            if (e.path().extension() == ".deb") deb = e.path();
-        ASSERT_FALSE(deb.empty()) << s.texto;
+        const janela::Empacotado d = janela::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
+                                               saida->caminho());
+        deb = d.deb;
+        if (d.cpack.status != 0 || deb.empty()) falha = d.cpack.texto;
     }
     static void TearDownTestSuite() {
         delete saida;
         saida = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "CPack made no .deb"; }
     static inline janela::Pasta* saida = nullptr;
-    static inline std::string deb;
+    static inline std::string deb, falha;
 };
 
 TEST_F(Deb, HoldsTheInstallAndDependsOnTheRuntimeLibrary) {

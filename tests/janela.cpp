@@ -490,6 +490,16 @@ std::string aspas(const std::string& s) {
     return r + "'";
 }
 
+Empacotado empacota(const std::string& cpack, const std::string& construcao, const std::string& configuracao,
+             const std::string& pasta) {
+    Empacotado d;
+    d.cpack = roda("umask 077 && flock " + aspas(construcao + "/.empacotando") + " " + aspas(cpack) +
+                   " -G DEB --config " + aspas(configuracao) + " -B " + aspas(pasta));
+    for (const auto& e : std::filesystem::directory_iterator(pasta))
+        if (e.path().extension() == ".deb") d.deb = e.path();
+    return d;
+}
+
 Lintian lintian(const std::string& deb) {
     Lintian l{roda("lintian --display-info " + aspas(deb)).texto, {}};
     std::istringstream linhas(l.texto);

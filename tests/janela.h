@@ -140,6 +140,18 @@ struct Lintian {
 };
 Lintian lintian(const std::string& deb);
 
+// A .deb from a build's package configuration, made by `cpack` into `pasta`
+// under a private umask (the modes must not follow it): "" if CPack made
+// none, with what it said. One at a time in each build (`construcao`):
+// CPack first builds all of it there, and two builds in one tree break each
+// other.
+struct Empacotado {
+    std::string deb;
+    Saida cpack;
+};
+Empacotado empacota(const std::string& cpack, const std::string& construcao, const std::string& configuracao,
+             const std::string& pasta);
+
 // A fresh directory under /tmp, removed when done.
 class Pasta {
 public:
