@@ -3,8 +3,12 @@
 # the packing fails. A cross build packed under the build machine's name
 # would install, and fail only when started.
 set(maquinas amd64 3e00 arm64 b700 armel 2800 armhf 2800 i386 0300 mips64el 0800 ppc64el 1500 riscv64 f300 s390x 0016)
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "")
+  message(FATAL_ERROR "the build found no Debian architecture to name the package for: "
+    "install dpkg-dev (dpkg-architecture) and configure the build again")
+endif()
 list(FIND maquinas "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}" i)
-if(i LESS 0 OR CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "")
+if(i LESS 0)
   message(FATAL_ERROR "no ELF machine known for the package's architecture \"${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}\"")
 endif()
 math(EXPR i "${i} + 1")

@@ -82,7 +82,7 @@ instala() {
 
 # What building the game needs (libpng for the art tool); x11-utils and the
 # fonts give the library's message box (xmessage) something to show with.
-pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev libpng-dev x11-utils xfonts-base"
+pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev libpng-dev $(grep -v "^#" "$raiz/pacote/recomendados")"
 
 constroi() {
   passo "Building in build/"

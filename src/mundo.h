@@ -1,11 +1,12 @@
 #pragma once
 // The game's fixed numbers and names: the window, the sea's rhythm, the
 // pictures and where the players start. The game, the art tool and the
-// benchmarks read them from here, and the install takes the pictures' names
-// from the paths below.
+// benchmarks read them from here; the pictures' paths come from
+// CMakeLists.txt, which installs them too.
 #include <cstdint>
 
 #include "folha.h"
+#include "imagens.h"
 
 namespace mundo {
 
@@ -28,11 +29,6 @@ constexpr int altura_mar = altura_tela - inicio_mar;
 constexpr std::int16_t ciclo_mar = 15;
 constexpr std::int16_t quadros_movendo = 7;
 constexpr std::int16_t contagem_mar = 1000;
-
-// The pictures, as the game opens them: relative to its working directory.
-constexpr const char* imagem_mar = "Arquivos//Imagens//mar.bmp";
-constexpr const char* imagem_jogador1 = "Arquivos//Imagens//Objeto1b.bmp";
-constexpr const char* imagem_jogador2 = "Arquivos//Imagens//Objeto2b.bmp";
 
 // What follows a path's last '/': the file's own name.
 constexpr const char* nome_do_arquivo(const char* caminho) {

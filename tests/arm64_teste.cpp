@@ -17,21 +17,6 @@ using janela::aspas;
 using janela::roda;
 using janela::Saida;
 
-// A .deb from a build's package configuration, made under a private umask
-// (the modes must not follow it); empty if CPack failed, with its output.
-struct Feito {
-    std::string deb;
-    Saida cpack;
-};
-Feito empacota(const std::string& configuracao, const std::string& pasta) {
-    Feito f;
-    f.cpack = roda("umask 077 && " + aspas(CPACK_BIN) + " -G DEB --config " + aspas(configuracao) + " -B " +
-                   aspas(pasta));
-    for (const auto& e : fs::directory_iterator(pasta))
-        if (e.path().extension() == ".deb") f.deb = e.path();
-    return f;
-}
-
 // The package scripts/arm64 made.
 std::string deb() { return std::string(ARM64_DIR) + "/jogo_" + JOGO_VERSAO + "_arm64.deb"; }
 
@@ -41,12 +26,16 @@ protected:
     static void SetUpTestSuite() {
         aberto = new janela::Pasta;
         const Saida x = roda("dpkg-deb -x " + aspas(deb()) + " " + aspas(aberto->caminho()));
-        ASSERT_EQ(x.status, 0) << x.texto;
+        if (x.status != 0) falha = x.texto;
     }
     static void TearDownTestSuite() {
         delete aberto;
         aberto = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "the package could not be unpacked"; }
+    static inline std::string falha;
     static std::string programa() { return aberto->caminho() + "/usr/lib/games/jogo/jogo"; }
     static inline janela::Pasta* aberto = nullptr;
 };
@@ -73,7 +62,8 @@ TEST(EmpacotaArm64, HoldsTheSameFilesWithTheSameModesAsTheBuildMachinesPackage) 
         return s.texto;
     };
     janela::Pasta pasta;
-    const Feito nativo = empacota(std::string(BUILD_DIR) + "/CPackConfig.cmake", pasta.caminho());
+    const janela::Empacotado nativo = janela::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
+                                                pasta.caminho());
     ASSERT_FALSE(nativo.deb.empty()) << nativo.cpack.texto;
     const std::string arm64 = lista(deb());
     EXPECT_NE(arm64.find("-rwxr-xr-x ./usr/lib/games/jogo/jogo\n"), std::string::npos) << arm64;
@@ -127,7 +117,7 @@ TEST(EmpacotaArm64, ABuildIsNeverPackedUnderAnotherArchitecturesName) {
                                  " && echo 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE " + c.nome + ")' >> " +
                                  aspas(configuracao));
         ASSERT_EQ(copia.status, 0) << copia.texto;
-        const Feito f = empacota(configuracao, saida.caminho());
+        const janela::Empacotado f = janela::empacota(CPACK_BIN, c.construcao, configuracao, saida.caminho());
         EXPECT_NE(f.cpack.status, 0) << c.construcao << " packed as " << c.nome << ":\n" << f.cpack.texto;
         EXPECT_EQ(f.deb, "") << c.construcao;
         EXPECT_NE(f.cpack.texto.find("lib/games/jogo/jogo is not built for " + c.nome + " (ELF machine " + c.maquina),

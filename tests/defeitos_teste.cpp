@@ -131,10 +131,13 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
 }
 
 // Every fault for every image, but for the size limits: a sea of any size is
-// accepted.
+// accepted. Under the emulator player 1's sheet alone, where each start is
+// long: the game reads all three through the same check.
 std::vector<std::tuple<const char*, int>> casos() {
+    std::vector<const char*> imagens{"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"};
+    if (janela::emulado()) imagens = {"Objeto1b.bmp"};
     std::vector<std::tuple<const char*, int>> v;
-    for (const char* a : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
+    for (const char* a : imagens)
         for (int i = 0; i < static_cast<int>(std::size(defeitos)); ++i)
             if (!defeitos[i].so_folhas || std::string(a) != "mar.bmp") v.emplace_back(a, i);
     return v;

@@ -1,13 +1,11 @@
 // The game as installed: a staged `cmake --install`, started from anywhere
-// through its launcher; the .deb's contents and dependencies; the desktop
-// entry, the manual page and the Windows icon resource.
+// through its launcher; the install under awkward paths, several at once, and
+// what it refuses; the .deb's contents and dependencies; the desktop entry,
+// the manual page, the configure's hold on the pictures' names and the
+// Windows icon resource.
 #include <algorithm>
 #include <filesystem>
-#include <cctype>
-#include <cstdio>
 #include <fstream>
-#include <functional>
-#include <optional>
 #include <regex>
 #include <thread>
 #include <sstream>
@@ -29,9 +27,6 @@ using janela::conteudo;
 using janela::roda;
 using janela::Saida;
 
-// The build's record of its installs, which the uninstall reads.
-std::string registro() { return std::string(BUILD_DIR) + "/instalacoes.txt"; }
-
 // `cmake --install` of the build, under a root umask of 077 as a careless
 // root would have it; "" is no DESTDIR. Bounded, so that a loop fails.
 Saida instala(const std::string& destdir, const std::string& prefixo, const std::string& pasta = "/") {
@@ -40,50 +35,22 @@ Saida instala(const std::string& destdir, const std::string& prefixo, const std:
                 aspas(BUILD_DIR) + " --prefix " + aspas(prefixo));
 }
 
-// The uninstall target, as a user runs it. The tests name the prefix,
-// unless they test the choice, so that no install recorded in the build by
-// its developer can be chosen.
-Saida desinstala(const std::string& destdir, const std::string& prefixo) {
-    std::string e = "env -u DESTDIR -u JOGO_PREFIXO ";
-    if (!destdir.empty()) e += "DESTDIR=" + aspas(destdir) + " ";
-    if (!prefixo.empty()) e += "JOGO_PREFIXO=" + aspas(prefixo) + " ";
-    return roda(e + "timeout 120 " + aspas(CMAKE_BIN) + " --build " + aspas(BUILD_DIR) + " --target uninstall");
-}
-
-// Everything under `raiz`, relative, a folder with a trailing slash and a
-// link with its target; links are not followed.
-std::vector<std::string> arvore(const std::string& raiz) {
-    std::vector<std::string> v;
-    for (const auto& e : fs::recursive_directory_iterator(raiz)) {
-        std::string n = e.path().lexically_relative(raiz).string();
-        if (e.is_symlink()) n += " -> " + fs::read_symlink(e.path()).string();
-        else if (e.is_directory()) n += "/";
-        v.push_back(n);
-    }
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<std::string> mais(std::vector<std::string> v, const std::vector<std::string>& extra) {
-    v.insert(v.end(), extra.begin(), extra.end());
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 // One staged install for the whole suite, under umask 077.
 class Instalado : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         palco = new janela::Pasta;
         const Saida s = instala(palco->caminho(), "/usr");
-        ASSERT_EQ(s.status, 0) << s.texto;
+        if (s.status != 0) falha = s.texto;
     }
     static void TearDownTestSuite() {
-        const Saida s = desinstala(palco->caminho(), "/usr");
-        EXPECT_EQ(s.status, 0) << s.texto;
         delete palco;
         palco = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "the install failed"; }
+    static inline std::string falha;
     static std::string em(const std::string& p) { return palco->caminho() + "/usr/" + p; }
     static janela::Pasta* palco;
 };
@@ -253,196 +220,159 @@ TEST_F(Instalado, TheDesktopEntryValidatesAndStartsTheInstalledLauncher) {
     EXPECT_NE(t.find("\nExec=/usr/games/jogo\n"), std::string::npos) << t;
 }
 
-// One install and one uninstall for each case, all in a temporary folder
-// (written "$" below): the user's files are laid out first, the install
-// made, then something changed as a user (or a fault) might, and the
-// uninstall run. It either leaves exactly what was there before, with what
-// the user added since, or refuses and removes nothing at all; put right,
-// the same uninstall then undoes the install after all.
-struct Caso {
-    const char* nome;
-    std::string destdir, prefixo;  // destdir "" is none
-    std::function<void(const std::string& raiz)> antes, depois;
-    std::optional<std::string> destdir_ao_desfazer;  // when not the install's
-    std::vector<std::string> ficam;                  // left beyond what was there before
-    std::string recusa;                              // the refusal's words, when it must refuse
-};
-
 // CMake's messages, which it wraps and indents, as one line.
 std::string uma_linha(const std::string& s) {
     return std::regex_replace(s, std::regex("\\s+"), " ");
 }
 
-void muda_registro(const std::function<std::string(std::string)>& muda) {
-    const std::string r = muda(conteudo(registro()));
-    std::ofstream(registro(), std::ios::binary) << r;
+// `s` with a leading "$" made the folder `r`.
+std::string em_pasta(const std::string& r, std::string s) {
+    if (!s.empty() && s[0] == '$') s.replace(0, 1, r);
+    return s;
 }
 
-// A path as the record writes it.
-std::string percentual(const std::string& s) {
-    std::string r;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '+' || c == '-') {
-            r += static_cast<char>(c);
-        } else {
-            char b[4];
-            std::snprintf(b, sizeof b, "%%%02X", c);
-            r += b;
-        }
-    }
-    return r;
-}
-
-TEST(Desinstalacao, RemovesWhatItInstalledAndMadeAndNothingElseOrRefusesAndRemovesNothing) {
-    const auto arquivo = [](const std::string& p) { grava(p, "mine\n"); };
-    const auto nada = [](const std::string&) {};
-    const std::vector<Caso> casos{
-        {"a shared folder's file, folders there before, a user's file in an installed folder", "", "$/usr/local",
-         [&](const std::string& r) {
-             arquivo(r + "/usr/local/share/applications/outro.desktop");
-             fs::create_directories(r + "/usr/local/games");
-             fs::create_directories(r + "/usr/local/share/icons/hicolor/64x64/apps");
-         },
-         [&](const std::string& r) { arquivo(r + "/usr/local/share/doc/jogo/notas.txt"); },
-         std::nullopt,
-         {"usr/local/share/doc/", "usr/local/share/doc/jogo/", "usr/local/share/doc/jogo/notas.txt"},
-         ""},
-        {"brackets in the prefix, a user's file in an installed folder", "", "$/[j]o go",
-         [&](const std::string& r) { arquivo(r + "/j"); },
-         [&](const std::string& r) { arquivo(r + "/[j]o go/share/games/jogo/Arquivos/Imagens/meu.bmp"); },
-         std::nullopt,
-         {"[j]o go/", "[j]o go/share/", "[j]o go/share/games/", "[j]o go/share/games/jogo/",
-          "[j]o go/share/games/jogo/Arquivos/", "[j]o go/share/games/jogo/Arquivos/Imagens/",
-          "[j]o go/share/games/jogo/Arquivos/Imagens/meu.bmp"},
-         ""},
-        {"a ; in the prefix, beside a user's file named as its first half", "", "$/a;b",
-         [&](const std::string& r) { arquivo(r + "/a"); }, nada, std::nullopt, {}, ""},
-        {"a space, brackets and a ; in the DESTDIR", "$/st [1];2 x", "/usr/local", nada, nada, std::nullopt, {}, ""},
-        {"the root as the prefix", "$/st", "/", nada, nada, std::nullopt, {}, ""},
-        {"a newline, letters beyond ASCII, doubled and trailing slashes in the prefix", "", "$/ção\nnova//x/./", nada,
-         nada, std::nullopt, {}, ""},
-        {"an installed folder replaced by a link to a user's folder of the same names", "", "$/p",
-         [&](const std::string& r) {
-             for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) arquivo(r + "/meu/Arquivos/Imagens/" + n);
-         },
-         [&](const std::string& r) {
-             fs::remove_all(r + "/p/share/games/jogo");
-             fs::create_directory_symlink(r + "/meu", r + "/p/share/games/jogo");
-         },
-         std::nullopt,
-         {"p/", "p/share/", "p/share/games/", "p/share/games/jogo -> $/meu"},
-         ""},
-        {"another DESTDIR than the install's", "$/st", "/usr", [&](const std::string& r) { arquivo(r + "/outro/usr/games/jogo"); },
-         nada, "$/outro", {}, "No install under DESTDIR="},
-        {"no DESTDIR after a staged install", "$/st", "$/pp", [&](const std::string& r) { arquivo(r + "/pp/games/jogo"); },
-         nada, "", {}, "No install with no DESTDIR"},
-        {"a record naming a file outside the prefix", "", "$/q", [&](const std::string& r) { arquivo(r + "/fora.txt"); },
-         [&](const std::string& r) {
-             muda_registro([&](std::string t) {
-                 return t.replace(t.rfind("fim\n"), 4, "arquivo " + percentual(r + "/fora.txt") + "\nfim\n");
-             });
-         },
-         std::nullopt, {}, "a path outside the prefix"},
-        {"a record with a line no install writes", "", "$/q", nada,
-         [&](const std::string&) {
-             muda_registro([](std::string t) { return t.replace(t.find("\narquivo "), 9, "\nRemoving /\narquivo "); });
-         },
-         std::nullopt, {}, "line 3: a line no install writes"},
-        {"a record cut short", "", "$/q", nada,
-         [&](const std::string&) { muda_registro([](std::string t) { return t.substr(0, t.rfind("\npasta ") + 1); }); },
-         std::nullopt, {}, "cut short"},
-        {"no record", "", "$/q", nada, [&](const std::string&) { fs::rename(registro(), registro() + ".guardado"); },
-         std::nullopt, {}, "No install from this build is recorded"},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
+// A relative DESTDIR or prefix would put the game under whatever folder the
+// install was started from, and a backslash CMake's install takes for a
+// slash: each is refused at once, before anything is written.
+TEST(Instalacao, RefusesARelativeOrBackslashedDestdirOrPrefixBeforeWritingAnything) {
+    const struct {
+        std::string destdir, prefixo, recusa;
+    } casos[] = {{"st", "/usr", "DESTDIR must be an absolute path: \"st\" is not"},
+                 {"", "usr/local", "The install prefix must be an absolute path: \"usr/local\" is not"},
+                 {"", "$/a\\b", "The install prefix must not hold a backslash"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.destdir + " " + c.prefixo);
         janela::Pasta pasta;
-        const std::string r = pasta.caminho();
-        const auto aqui = [&](std::string s) {
-            if (const auto k = s.find('$'); k != std::string::npos) s.replace(k, 1, r);
-            return s;
-        };
-        const std::string destdir = aqui(c.destdir), prefixo = aqui(c.prefixo);
-        const std::string inicial = fs::exists(registro()) ? conteudo(registro()) : "";
-        // The DESTDIR is the user's, there before and after.
-        if (!destdir.empty()) fs::create_directories(destdir);
-        c.antes(r);
-        const auto antes = arvore(r);
-        const Saida i = instala(destdir, prefixo);
-        ASSERT_EQ(i.status, 0) << i.texto;
-        ASSERT_TRUE(fs::is_regular_file(destdir + prefixo + "/lib/games/jogo/jogo")) << i.texto;
-        const std::string bom = conteudo(registro());
-        c.depois(r);
-        const auto meio = arvore(r);
-        const Saida u = desinstala(c.destdir_ao_desfazer ? aqui(*c.destdir_ao_desfazer) : destdir, prefixo);
-        const std::string dito = uma_linha(u.texto);
-        std::vector<std::string> ficam;
-        for (const std::string& f : c.ficam) ficam.push_back(aqui(f));
-        if (c.recusa.empty()) {
-            EXPECT_EQ(u.status, 0) << u.texto;
-            EXPECT_EQ(arvore(r), mais(antes, ficam)) << u.texto;
-            // The folders kept for the user's files stay recorded: with
-            // those gone, a second uninstall removes them.
-            bool guardou = false;
-            for (const std::string& f : ficam)
-                if (f.back() != '/' && fs::remove(r + "/" + f.substr(0, f.find(" -> ")))) guardou = true;
-            if (guardou) {
-                const Saida de_novo = desinstala(destdir, prefixo);
-                EXPECT_EQ(de_novo.status, 0) << de_novo.texto;
-                EXPECT_EQ(arvore(r), antes) << de_novo.texto;
-            }
-        } else {
-            EXPECT_NE(u.status, 0) << u.texto;
-            EXPECT_NE(dito.find(c.recusa), std::string::npos) << u.texto;
-            EXPECT_NE(dito.find("nothing was"), std::string::npos) << u.texto;
-            EXPECT_EQ(arvore(r), meio) << "the refusal removed something:\n" << u.texto;
-            fs::remove(registro() + ".guardado");
-            std::ofstream(registro(), std::ios::binary) << bom;
-            const Saida certo = desinstala(destdir, prefixo);
-            EXPECT_EQ(certo.status, 0) << certo.texto;
-            EXPECT_EQ(arvore(r), antes) << certo.texto;
-        }
-        EXPECT_EQ(fs::exists(registro()) ? conteudo(registro()) : "", inicial)
-            << "the build's record keeps an install that was undone";
-    }
-}
-
-// Two installs from one build, then an uninstall that does not say which:
-// it refuses, naming both; told, it undoes that one alone.
-TEST(Desinstalacao, OfTwoPrefixesAsksWhichAndUndoesOnlyThatOne) {
-    janela::Pasta pasta;
-    const std::string d = pasta.caminho() + "/st";
-    for (const char* p : {"/um", "/dois"}) {
-        const Saida i = instala(d, p);
-        ASSERT_EQ(i.status, 0) << i.texto;
-    }
-    const Saida qual = desinstala(d, "");
-    EXPECT_NE(qual.status, 0);
-    EXPECT_NE(uma_linha(qual.texto).find("more than one prefix; nothing was removed. Say which to undo with "
-                                         "JOGO_PREFIXO=<prefix>: /um /dois"),
-              std::string::npos)
-        << qual.texto;
-    EXPECT_TRUE(fs::exists(d + "/um/games/jogo") && fs::exists(d + "/dois/games/jogo"));
-    const Saida dois = desinstala(d, "/dois");
-    EXPECT_EQ(dois.status, 0) << dois.texto;
-    EXPECT_FALSE(fs::exists(d + "/dois"));
-    EXPECT_TRUE(fs::is_regular_file(d + "/um/lib/games/jogo/jogo"));
-    // The one left is now the only one, and needs no naming.
-    const Saida um = desinstala(d, "");
-    EXPECT_EQ(um.status, 0) << um.texto;
-    EXPECT_TRUE(fs::is_empty(d));
-}
-
-// A relative DESTDIR or prefix is refused at once, before anything is
-// written, rather than installed somewhere the uninstall cannot find again.
-TEST(Desinstalacao, TheInstallRefusesARelativeDestdirOrPrefix) {
-    for (const auto& [destdir, prefixo] : {std::pair<std::string, std::string>{"st", "/usr"}, {"", "usr/local"}}) {
-        janela::Pasta pasta;
-        const Saida i = instala(destdir, prefixo, pasta.caminho());
+        const Saida i = instala(c.destdir, em_pasta(pasta.caminho(), c.prefixo), pasta.caminho());
         EXPECT_NE(i.status, 0) << i.texto;
         EXPECT_NE(i.status, 124) << "still running after two minutes";
-        EXPECT_NE(i.texto.find("must be an absolute path"), std::string::npos) << i.texto;
+        EXPECT_NE(uma_linha(i.texto).find(c.recusa), std::string::npos) << i.texto;
+        EXPECT_NE(uma_linha(i.texto).find("nothing was installed"), std::string::npos) << i.texto;
         EXPECT_TRUE(fs::is_empty(pasta.caminho())) << i.texto;
+    }
+}
+
+// Paths that CMake could split (a `;`) or read as a pattern (brackets), a
+// shell could take for several words, with a newline, letters beyond ASCII,
+// doubled slashes and `.`, or the root itself: the game is laid out whole
+// where the kernel finds the prefix, nothing is written beside it, every
+// folder the install made is 0755 under umask 077, and a folder that was
+// there keeps its mode.
+TEST(Instalacao, UnderAwkwardPathsLaysTheGameOutWholeAndLeavesTheFoldersThatWereThere) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"", "$/[j]o go"}, {"", "$/a;b"}, {"$/st [1];2 x", "/usr/local"}, {"$/st", "/"}, {"", "$/ção\nnova//x/./"}};
+    for (const auto& [d, p] : casos) {
+        SCOPED_TRACE(d + " " + p);
+        janela::Pasta pasta;
+        const fs::path base = fs::canonical(pasta.caminho());
+        const std::string destdir = em_pasta(base, d), prefixo = em_pasta(base, p);
+        // As Debian's /usr/local/games is: the group may write, and its
+        // files are the group's.
+        fs::create_directories(destdir + prefixo + "/games");
+        const fs::path antes = fs::canonical(destdir + prefixo + "/games");
+        fs::permissions(antes, fs::perms(02775));
+        const Saida i = instala(destdir, prefixo);
+        ASSERT_EQ(i.status, 0) << i.texto;
+        const fs::path raiz = fs::canonical(destdir + prefixo);
+        for (const char* f : {"games/jogo", "lib/games/jogo/jogo", "share/games/jogo/Arquivos/Imagens/mar.bmp",
+                              "share/applications/jogo.desktop", "share/man/man6/jogo.6.gz", "share/doc/jogo/README.md"})
+            EXPECT_TRUE(fs::is_regular_file(raiz / f)) << f;
+        EXPECT_EQ(fs::status(antes).permissions(), fs::perms(02775));
+        int pastas = 0;
+        for (const auto& e : fs::recursive_directory_iterator(base)) {
+            const fs::path& c = e.path();
+            const bool dentro = c.lexically_relative(raiz).begin()->string() != "..";
+            const bool acima = raiz.lexically_relative(c).begin()->string() != "..";
+            EXPECT_TRUE(dentro || acima) << c << " is beside the prefix " << raiz;
+            if (dentro && e.is_directory() && !e.is_symlink() && c != raiz && c != antes) {
+                EXPECT_EQ(e.symlink_status().permissions(), fs::perms(0755)) << c;
+                ++pastas;
+            }
+        }
+        EXPECT_GT(pastas, 20);
+    }
+}
+
+// Installs from one build at once each write the desktop entry and the
+// manual page of their own prefix: what an install writes as it runs is
+// made in a folder of its own.
+TEST(Instalacao, SeveralAtOnceFromOneBuildEachNameTheirOwnPrefix) {
+    janela::Pasta palco;
+    constexpr int n = 6;
+    std::vector<Saida> saidas(n);
+    std::vector<std::thread> fios;
+    for (int k = 0; k < n; ++k)
+        fios.emplace_back([&, k] { saidas[k] = instala(palco.caminho(), "/p" + std::to_string(k)); });
+    for (auto& f : fios) f.join();
+    for (int k = 0; k < n; ++k) {
+        const std::string p = "/p" + std::to_string(k);
+        SCOPED_TRACE(p);
+        ASSERT_EQ(saidas[k].status, 0) << saidas[k].texto;
+        const std::string entrada = conteudo(palco.caminho() + p + "/share/applications/jogo.desktop");
+        EXPECT_NE(entrada.find("\nExec=" + p + "/games/jogo\n"), std::string::npos) << entrada;
+        const Saida m = roda("gzip -dc " + aspas(palco.caminho() + p + "/share/man/man6/jogo.6.gz"));
+        EXPECT_NE(m.texto.find("\n.I " + p + "/lib/games/jogo/jogo\n"), std::string::npos) << m.texto;
+    }
+}
+
+// CMake lists what an install wrote, the files written as it runs among
+// them. Installed as one component, whose list is a file of its own: the
+// whole install's, build/install_manifest.txt, is rewritten by every
+// install and cpack from the build, which other tests make meanwhile.
+TEST(Instalacao, CMakesListOfWhatItWroteHoldsEveryFile) {
+    janela::Pasta palco;
+    const Saida i = roda("env DESTDIR=" + aspas(palco.caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
+                         aspas(BUILD_DIR) + " --prefix /usr --component Unspecified");
+    ASSERT_EQ(i.status, 0) << i.texto;
+    std::vector<std::string> listados, escritos;
+    std::istringstream linhas(conteudo(std::string(BUILD_DIR) + "/install_manifest_Unspecified.txt"));
+    for (std::string l; std::getline(linhas, l);) listados.push_back(l);
+    for (const auto& e : fs::recursive_directory_iterator(palco.caminho()))
+        if (!e.is_directory()) escritos.push_back("/" + e.path().lexically_relative(palco.caminho()).string());
+    std::sort(listados.begin(), listados.end());
+    std::sort(escritos.begin(), escritos.end());
+    EXPECT_EQ(listados, escritos);
+    EXPECT_GT(escritos.size(), 20u);
+}
+
+// The pictures' names are held once, in CMakeLists.txt, which writes them
+// into the game's header and installs them: one the game cannot open as
+// written, or that is not in the checkout, stops the configure, naming it,
+// rather than a build and an install with no sea. So does an icon size with
+// no icon. Each configures a copy of the sources with one line changed.
+TEST(Configuracao, APictureOrIconTheInstallCannotShipStopsItNamingTheLine) {
+    const fs::path fonte = fs::path(SRC_DIR).parent_path();
+    const struct {
+        std::string de, para, recusa;
+    } casos[] = {
+        {"", "", ""},
+        {"set(JOGO_IMAGEM_MAR mar.bmp)", "set(JOGO_IMAGEM_MAR Arquivos/Imagens/mar.bmp)",
+         "CMakeLists.txt: JOGO_IMAGEM_MAR \"Arquivos/Imagens/mar.bmp\" is not a plain file name"},
+        {"set(JOGO_IMAGEM_JOGADOR2 Objeto2b.bmp)", "set(JOGO_IMAGEM_JOGADOR2 objeto2b.bmp)",
+         "CMakeLists.txt: JOGO_IMAGEM_JOGADOR2 names Arquivos/Imagens/objeto2b.bmp, which is not in"},
+        {"set(JOGO_TAMANHOS_ICONE 16 32 48 64 128)", "set(JOGO_TAMANHOS_ICONE 16 24 32 48 64 128)",
+         "CMakeLists.txt: JOGO_TAMANHOS_ICONE names 24, and there is no pacote/icones/jogo-24.png"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.para);
+        janela::Pasta copia;
+        const fs::path r = copia.caminho();
+        for (const char* parte : {"CMakeLists.txt", "LICENSE", "src", "tools", "pacote", "Arquivos"})
+            fs::copy(fonte / parte, r / parte, fs::copy_options::recursive);
+        if (!c.de.empty()) {
+            std::string t = conteudo(r / "CMakeLists.txt");
+            const auto k = t.find(c.de);
+            ASSERT_NE(k, std::string::npos) << c.de;
+            std::ofstream(r / "CMakeLists.txt", std::ios::binary) << t.replace(k, c.de.size(), c.para);
+        }
+        const Saida s = roda(aspas(CMAKE_BIN) + " -S " + aspas(r) + " -B " + aspas(r / "build"));
+        if (c.recusa.empty()) {
+            EXPECT_EQ(s.status, 0) << s.texto;
+        } else {
+            EXPECT_NE(s.status, 0) << s.texto;
+            EXPECT_NE(uma_linha(s.texto).find(c.recusa), std::string::npos) << s.texto;
+            EXPECT_FALSE(fs::exists(r / "build/Makefile")) << "generated all the same";
+        }
     }
 }
 
@@ -451,19 +381,20 @@ class Deb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         saida = new janela::Pasta;
-        const Saida s = roda("umask 077 && " + aspas(CPACK_BIN) + " -G DEB --config " +
-                             aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " + aspas(saida->caminho()));
-        ASSERT_EQ(s.status, 0) << s.texto;
-        for (const auto& e : fs::directory_iterator(saida->caminho()))
-            if (e.path().extension() == ".deb") deb = e.path();
-        ASSERT_FALSE(deb.empty()) << s.texto;
+        const janela::Empacotado d = janela::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
+                                               saida->caminho());
+        deb = d.deb;
+        if (d.cpack.status != 0 || deb.empty()) falha = d.cpack.texto;
     }
     static void TearDownTestSuite() {
         delete saida;
         saida = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "CPack made no .deb"; }
     static inline janela::Pasta* saida = nullptr;
-    static inline std::string deb;
+    static inline std::string deb, falha;
 };
 
 TEST_F(Deb, HoldsTheInstallAndDependsOnTheRuntimeLibrary) {
@@ -508,27 +439,6 @@ TEST_F(Deb, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
     EXPECT_GT(vistos, 20);
 }
 
-// Making the package runs the install's rules again, into a staging folder
-// of its own: it leaves the build's record alone, so an uninstall after it
-// still undoes exactly the cmake --install, beside the package's files.
-TEST_F(Deb, AnUninstallAfterCpackStillUndoesExactlyTheInstall) {
-    janela::Pasta raiz, outra_saida;
-    const std::string r = raiz.caminho();
-    const std::string inicial = fs::exists(registro()) ? conteudo(registro()) : "";
-    ASSERT_EQ(roda("dpkg-deb -x " + aspas(deb) + " " + aspas(r)).status, 0);
-    const auto pacote = arvore(r);
-    const Saida i = instala(r, "/usr/local");
-    ASSERT_EQ(i.status, 0) << i.texto;
-    const Saida c = roda(aspas(CPACK_BIN) + " -G DEB --config " + aspas(std::string(BUILD_DIR) + "/CPackConfig.cmake") +
-                         " -B " + aspas(outra_saida.caminho()));
-    ASSERT_EQ(c.status, 0) << c.texto;
-    const Saida u = desinstala(r, "/usr/local");
-    EXPECT_EQ(u.status, 0) << u.texto;
-    EXPECT_FALSE(fs::exists(r + "/usr/local"));
-    EXPECT_EQ(arvore(r), pacote) << u.texto;
-    EXPECT_EQ(fs::exists(registro()) ? conteudo(registro()) : "", inicial);
-}
-
 TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
     const janela::Lintian l = janela::lintian(deb);
     for (const auto& q : l.queixas) ADD_FAILURE() << q;
@@ -555,7 +465,6 @@ TEST(OutroPrefixo, TheManualPageAndTheDesktopEntryNameTheInstalledPaths) {
     for (const char* p : {"share/doc/jogo/README.md", "share/doc/jogo/docs/modelo-folha.png"})
         EXPECT_TRUE(fs::is_regular_file(raiz + p)) << p;
     EXPECT_NE(conteudo(raiz + "share/applications/jogo.desktop").find("\nExec=/opt/jogo/games/jogo\n"), std::string::npos);
-    EXPECT_EQ(desinstala(palco.caminho(), "/opt/jogo").status, 0);
 }
 
 // Prefixes with characters the desktop entry format reserves: the entry
@@ -585,7 +494,6 @@ TEST(OutroPrefixo, TheDesktopEntryOfAPrefixWithReservedCharactersStartsTheLaunch
             EXPECT_EQ(g.status, 0) << g.texto;
             EXPECT_NE(g.texto.find("jogo: the game could not start"), std::string::npos) << g.texto;
         }
-        EXPECT_EQ(desinstala("", prefixo).status, 0);
     }
 }
 

@@ -152,6 +152,14 @@ std::vector<std::string> comando(const std::string& programa) {
     return {programa};
 }
 
+bool emulado() {
+#ifdef JANELA_EMULADOR
+    return true;
+#else
+    return false;
+#endif
+}
+
 Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
                    const std::vector<std::string>& args, bool nucleo) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";
@@ -480,6 +488,16 @@ std::string aspas(const std::string& s) {
     std::string r = "'";
     for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return r + "'";
+}
+
+Empacotado empacota(const std::string& cpack, const std::string& construcao, const std::string& configuracao,
+             const std::string& pasta) {
+    Empacotado d;
+    d.cpack = roda("umask 077 && flock " + aspas(construcao + "/.empacotando") + " " + aspas(cpack) +
+                   " -G DEB --config " + aspas(configuracao) + " -B " + aspas(pasta));
+    for (const auto& e : std::filesystem::directory_iterator(pasta))
+        if (e.path().extension() == ".deb") d.deb = e.path();
+    return d;
 }
 
 Lintian lintian(const std::string& deb) {

@@ -57,6 +57,10 @@ struct Imagem {
 // machine's programs (the shell, Xvfb) start as they are. For a program
 // started through another, such as a shell's exec.
 std::vector<std::string> comando(const std::string& programa);
+// Whether the tests run under the emulator, as a cross build's do: there a
+// case that is long and checks nothing of the architecture leaves itself
+// out, its table dropping it or the test skipping itself.
+bool emulado();
 
 // One run of a program, started through comando(), standard output and
 // error kept in files; it throws if the program cannot be started, and never
@@ -135,6 +139,18 @@ struct Lintian {
     std::vector<std::string> queixas;
 };
 Lintian lintian(const std::string& deb);
+
+// A .deb from a build's package configuration, made by `cpack` into `pasta`
+// under a private umask (the modes must not follow it): "" if CPack made
+// none, with what it said. One at a time in each build (`construcao`):
+// CPack first builds all of it there, and two builds in one tree break each
+// other.
+struct Empacotado {
+    std::string deb;
+    Saida cpack;
+};
+Empacotado empacota(const std::string& cpack, const std::string& construcao, const std::string& configuracao,
+             const std::string& pasta);
 
 // A fresh directory under /tmp, removed when done.
 class Pasta {

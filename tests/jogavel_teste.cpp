@@ -30,7 +30,14 @@ TEST_P(Partida, EscapeHeldEndsWithStatusZero) {
     EXPECT_EQ(*status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profundidades, Partida, ::testing::Values(24, 16, 15),
+// Under the emulator 24 bits alone: the other depths draw through the same
+// library code there as here, and each play is long.
+std::vector<int> profundidades() {
+    if (janela::emulado()) return {24};
+    return {24, 16, 15};
+}
+
+INSTANTIATE_TEST_SUITE_P(Profundidades, Partida, ::testing::ValuesIn(profundidades()),
                          [](const auto& i) { return std::to_string(i.param) + "bits"; });
 
 // Steering and blocking read the same at any depth: one depth serves.
@@ -64,6 +71,7 @@ TEST_P(Jogada, EachKeyMovesOnlyItsOwnFigureOneWayAtATime) {
 }
 
 TEST_P(Jogada, BordersStopTheFiguresAndTurnsSwingPastThem) {
+    if (janela::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
     // Player 2 to the top border (y 0), then the right one (x + l = 800).
     Cena c = segura_ate_parar({"w"});
     EXPECT_TRUE(em(c, 1, cima, 450, 0, 65, 177));

@@ -295,10 +295,6 @@ protected:
         ASSERT_EQ(s.status, 0) << s.texto;
     }
     static void TearDownTestSuite() {
-        // Undone, so that the build's record of installs keeps none of it.
-        const Saida s = roda("DESTDIR=" + aspas(palco->caminho()) + " JOGO_PREFIXO=/usr " + aspas(CMAKE_BIN) +
-                             " --build " + aspas(BUILD_DIR) + " --target uninstall");
-        EXPECT_EQ(s.status, 0) << s.texto;
         delete palco;
         palco = nullptr;
     }

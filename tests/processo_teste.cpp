@@ -198,6 +198,7 @@ TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
 }
 
 TEST_P(Sinal, WhileThePicturesLoadEndsTheGameAsEscapeDoes) {
+    if (janela::emulado()) GTEST_SKIP() << "minutes of reading under the emulator; during play a signal is seen there";
     imagens_de_tamanhos(pasta);
     // The largest sea the game loads takes long enough to read for the game
     // to be stopped while it reads it; the signal comes as it goes on.
@@ -210,7 +211,14 @@ TEST_P(Sinal, WhileThePicturesLoadEndsTheGameAsEscapeDoes) {
     termina_pelo_sinal(jogo, "4096x4096");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinais, Sinal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+// Under the emulator TERM alone: the others take the same path, and each
+// run is long there.
+std::vector<int> sinais() {
+    if (janela::emulado()) return {SIGTERM};
+    return {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinais, Sinal, ::testing::ValuesIn(sinais()),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
 TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
@@ -279,6 +287,7 @@ private:
 };
 
 TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesOrHangs) {
+    if (janela::emulado()) GTEST_SKIP() << "hundreds of starts, long under the emulator and nothing of the architecture";
     // A sound sea, and a file that once overflowed the library when it came
     // to it past a check that had seen a sound one.
     pasta.grava_bytes("bom.bmp", mar_rle8());

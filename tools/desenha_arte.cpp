@@ -2,8 +2,9 @@
 // desktop icons from the same boat; and the Windows program icon from the
 // library's own standard icon.
 //
-//   desenha_arte imagens DIR   DIR/mar.bmp, DIR/Objeto1b.bmp, DIR/Objeto2b.bmp
-//   desenha_arte icones DIR    DIR/jogo-N.png for N = 16, 32, 48, 64, 128
+//   desenha_arte imagens DIR   the sea and the two sheets in DIR, by the names
+//                              the game opens them by
+//   desenha_arte icones DIR    DIR/jogo-N.png for each size the package installs
 //   desenha_arte ico FILE      FILE: the Windows icon, the library's own icon at
 //                              32 x 32 and 256 colours, made by icotool
 //   desenha_arte modelo FILE   FILE: the sheet template a player paints over,
@@ -36,6 +37,7 @@
 #include <png.h>
 
 #include "folha.h"
+#include "icones.h"
 #include "mundo.h"
 
 // The library's standard icon, the XPM its X11 port puts on every window.
@@ -530,7 +532,7 @@ int main(int argc, char* argv[]) {
     }
     if (modo == "icones") {
         bool ok = true;
-        for (int n : {16, 32, 48, 64, 128})
+        for (int n : tamanhos_icone)
             ok = grava_png(destino + "/jogo-" + std::to_string(n) + ".png", desenha_icone(n), n) && ok;
         return ok ? 0 : 1;
     }
