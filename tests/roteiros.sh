@@ -285,7 +285,7 @@ a64="$base/com arm64/jogo"
 mkdir -p "$a64/scripts" "$a64/pacote" "$base/dpkg-sem-arm64"
 cp "$fonte/scripts/comum.sh" "$fonte/scripts/arm64" "$a64/scripts/"
 cp "$fonte/CMakeLists.txt" "$a64/"
-cp "$fonte/pacote/changelog" "$a64/pacote/"
+cp "$fonte/pacote/changelog" "$fonte/pacote/recomendados" "$a64/pacote/"
 status=0
 (cd "$a64" && PATH="$sem_sudo" DPKG_ADMINDIR="$base/dpkg-sem-arm64" /bin/sh scripts/arm64) \
   > "$base/o" 2> "$base/e" || status=$?
