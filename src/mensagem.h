@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "carrega_imagem.h"
 #include "imagem_bmp.h"
+#include "vaga.h"
 
 namespace mensagem {
 
