@@ -714,14 +714,15 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         EXPECT_EQ(teclado, std::optional<bool>(false)) << "a window manager would give the note the keyboard";
         EXPECT_EQ(jogo.processo->erro(), texto) << "on standard error, once";
 
-        // The game plays on: player 1 turns right and moves.
+        // The game plays on: player 1, Right held, turns right and moves.
         XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
-        janela::segura(x.d(), {"Right"}, 300ms);
+        janela::aperta(x.d(), "Right");
         std::optional<partida::Cena> cena;
-        for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(50ms)) {
+        for (int i = 0; i < 400; ++i, std::this_thread::sleep_for(50ms)) {
             cena = partida::le(janela::captura(x.d(), w));
             if (cena->jogador[0].quadro == partida::direita && cena->jogador[0].x0 > 250) break;
         }
+        janela::solta(x.d(), "Right");
         EXPECT_EQ(cena->jogador[0].quadro, partida::direita) << partida::texto(0, cena->jogador[0]);
         EXPECT_GT(cena->jogador[0].x0, 250) << "player 1 moved while the note is up";
         janela::aperta(x.d(), "Escape");

@@ -730,6 +730,62 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
     }
 }
 
+// Its commands followed as written, on a JPEG in a sheet's place: run in the
+// picture's folder, Debian's convert standing in for Windows' magick (the
+// same program, one version apart) and rm for del, then the game shows
+// player 1 over the sea with no magenta left round it.
+TEST_F(SobWineSemDesktop, ItsCommandsFollowedAsWrittenGiveASheetShownWithoutMagenta) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    const std::string imagens = this->em("Arquivos/Imagens");
+    const Saida jpeg = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin convert Objeto1b.bmp -quality 92 "
+                            "JPEG:Objeto1b.bmp");
+    ASSERT_EQ(jpeg.status, 0) << jpeg.texto;
+    std::string texto;
+    {
+        const auto jogo = this->inicia("+msgbox,+font");
+        const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
+        ASSERT_GE(caixa.largura(), 250) << "no box; stderr: " << jogo->erro().substr(0, 2000);
+        // The whole text, as standard error has it in CRLF lines.
+        const std::string erro = jogo->erro();
+        const auto inicio = erro.find("Cannot load");
+        ASSERT_NE(inicio, std::string::npos);
+        texto = erro.substr(inicio, erro.find("del t\r\n", inicio) + 7 - inicio);
+        EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
+    }
+    std::string script;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.rfind("magick ", 0) == 0) script += "convert " + l.substr(7) + "\n";
+        else if (l.rfind("del ", 0) == 0) script += "rm " + l.substr(4) + "\n";
+    }
+    ASSERT_NE(script.find("BMP3:Objeto1b.bmp"), std::string::npos) << texto;
+    janela::Pasta aqui;
+    std::ofstream(aqui.caminho() + "/conselho.sh") << script;
+    const Saida feito = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin sh -e " + aspas(aqui.caminho() + "/conselho.sh"));
+    ASSERT_EQ(feito.status, 0) << script << feito.texto;
+
+    const auto jogo = this->inicia();
+    const auto [ox, oy] = this->canto(*jogo);
+    ASSERT_FALSE(this->HasFailure());
+    const Cena c = this->janela_do_jogo(ox, oy);
+    EXPECT_EQ(c.mascara, 0) << "magenta pixels in the window";
+    int rosados = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int i = 0; i < 800; ++i) {
+            const janela::Cor& p = this->ultima.em(ox + i, oy + y);
+            rosados += p.r > 150 && p.b > 150 && p.g < 100;
+        }
+    EXPECT_EQ(rosados, 0) << "pixels nearly magenta in the window";
+    EXPECT_EQ(c.jogador[0].quadro, partida::baixo) << partida::texto(0, c.jogador[0]);
+    this->foca();
+    ASSERT_FALSE(this->HasFailure());
+    janela::aperta(this->x->d(), "Escape");
+    const auto status = codigo_de_saida(*jogo, paciencia);
+    janela::solta(this->x->d(), "Escape");
+    EXPECT_EQ(status, std::optional<int>(0));
+}
+
 // The icon as the program carries it: its one 32 x 32 image of 256 colours,
 // as ARGB, transparent where the icon's mask says so.
 std::vector<std::uint32_t> icone_argb(const std::string& ico) {
