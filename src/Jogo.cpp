@@ -20,8 +20,7 @@ void Jogo::Inicializar() {
                        std::to_string(mundo::altura_tela) + " back buffer.");
     clear_bitmap(buffer);
     cenario.setbuffer(buffer);
-    // The sea may be any size: what it leaves uncovered shows colour 0.
-    cenario.setimg(imagem::carrega(mundo::imagem_mar, 0, 0));
+    cenario.setimg(imagem::carrega(mundo::imagem_mar, imagem::Vaga::mar));
     cenario.setx(0);
     cenario.sety(mundo::inicio_mar);
     cenario.setv(1);

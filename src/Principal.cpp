@@ -7,8 +7,7 @@
 namespace {
 
 void prepara(Personagem& p, const Jogo& jogo, const char* arquivo, std::int16_t x) {
-    // Drawing reads the frames straight from the sheet, so it must hold them all.
-    p.setimg(imagem::carrega(arquivo, folha::largura, folha::altura));
+    p.setimg(imagem::carrega(arquivo, imagem::Vaga::folha));
     p.setbuffer(jogo.getbuffer());
     const folha::Quadro& q = folha::quadro(mundo::direcao_inicial);
     p.seth(q.h);

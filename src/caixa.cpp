@@ -73,7 +73,7 @@ void mostra(const std::string& texto) {
     // Ending in a newline, no text is taken for one of xmessage's options.
     const std::string linhas = texto.empty() || texto.back() != '\n' ? texto + '\n' : texto;
     std::vector<char*> ambiente = ambiente_utf8();
-    const char* const args[] = {"xmessage", "-xrm", "*international: true", "-buttons", "OK:101",
+    const char* const args[] = {"xmessage", "-title", titulo, "-xrm", "*international: true", "-buttons", "OK:101",
                                 "-default", "OK", "-center", linhas.c_str(), nullptr};
     pid_t caixa = -1;
     if (posix_spawnp(&caixa, "xmessage", nullptr, nullptr, const_cast<char* const*>(args), ambiente.data()) == 0)

@@ -8,6 +8,10 @@
 
 namespace caixa {
 
+// The box's title: the game's name, as its menu entry and Windows'
+// Properties give it.
+constexpr const char* titulo = "Jogo";
+
 // Shows the text and returns once the box is closed (OK, or on X a signal
 // that sinais.h notes), or at once when there is no box.
 void mostra(const std::string& texto);

@@ -4,20 +4,46 @@
 
 #include "carrega_bmp.h"
 #include "falha.h"
+#include "folha.h"
 #include "imagem_bmp.h"
 #include "mensagem.h"
+#include "nota.h"
 
 namespace imagem {
 
-BITMAP* carrega(const char* caminho, int largura, int altura) {
+namespace {
+
+std::string tamanho(int largura, int altura) { return std::to_string(largura) + " x " + std::to_string(altura); }
+
+// Why the picture cannot serve in its place, or nothing.
+std::string pequena_demais(const bmp::Exame& exame, Vaga vaga) {
+    if (vaga == Vaga::folha) {
+        // Drawing reads the frames straight from the sheet, so it must hold them all.
+        if (exame.largura >= folha::largura && exame.altura >= folha::altura) return {};
+        return "the image is " + tamanho(exame.largura, exame.altura) + " pixels, it must be at least " +
+               tamanho(folha::largura, folha::altura);
+    }
+    // Its rows from primeira_linha_do_mar on are all the window ever shows.
+    if (exame.altura > primeira_linha_do_mar) return {};
+    return "the image is " + tamanho(exame.largura, exame.altura) + " pixels, and a sea must be at least " +
+           std::to_string(primeira_linha_do_mar + 1) + " rows tall to be seen at all";
+}
+
+}  // namespace
+
+BITMAP* carrega(const char* caminho, Vaga vaga) {
     // The library's reader trusts the file, so it sees only files that pass.
     bmp::Exame exame = bmp::examina(caminho);
-    if (!exame.defeito && (exame.largura < largura || exame.altura < altura))
-        exame.defeito.fato = "the image is " + std::to_string(exame.largura) + " x " + std::to_string(exame.altura) +
-                             " pixels, it must be at least " + std::to_string(largura) + " x " + std::to_string(altura);
+    if (!exame.defeito) {
+        exame.defeito.fato = pequena_demais(exame, vaga);
+        exame.pequena = static_cast<bool>(exame.defeito);
+    }
     BITMAP* imagem = exame.defeito ? nullptr : bmp::carrega(exame);
     if (!exame.defeito && !imagem) exame.defeito = bmp::salve_de_novo("the library could not load it");
-    if (exame.defeito) falha::encerra(mensagem::imagem_recusada(caminho, exame));
+    if (exame.defeito) falha::encerra(mensagem::imagem_recusada(caminho, exame, vaga));
+    // What it leaves uncovered shows colour 0: played, and said.
+    if (vaga == Vaga::mar && (exame.largura < mundo::largura_tela || exame.altura < mundo::altura_mar))
+        nota::mostra(mensagem::mar_incompleto(caminho, exame.largura, exame.altura));
     return imagem;
 }
 

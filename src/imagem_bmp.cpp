@@ -140,6 +140,7 @@ struct Cabecalho {
     std::uint32_t tamanho = 0;
     std::int64_t largura = 0, altura = 0;
     std::uint32_t planos = 0, bits = 0, compressao = sem_compressao;
+    bool grande = false;  // refused for its size alone
 };
 
 // How many palette entries the library reads from `bytes` bytes.
@@ -290,10 +291,12 @@ Defeito examina_cabecalho(Leitor& f, Cabecalho& c) {
     if (c.largura <= 0 || c.altura <= 0)
         return salve_de_novo("its header says it is " + std::to_string(c.largura) + " x " + std::to_string(c.altura) +
                              " pixels, and an image needs at least one of each");
-    if (c.largura > lado_maximo || c.altura > lado_maximo)
+    // Cropped, not scaled: how depends on the picture's place (mensagem.h).
+    c.grande = c.largura > lado_maximo || c.altura > lado_maximo;
+    if (c.grande)
         return {"it is " + n(static_cast<std::uint64_t>(c.largura)) + " x " + n(static_cast<std::uint64_t>(c.altura)) +
                     " pixels, larger than the " + n(lado_maximo) + " x " + n(lado_maximo) + " the game loads",
-                "scale it down to fit"};
+                ""};
     return {};
 }
 
@@ -356,30 +359,34 @@ Defeito tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
 
 // Pictures players save by mistake under a .bmp name, known by their first
 // bytes.
+// `perdas`: a kind saved with losses as a rule (WebP, AVIF, HEIC and JPEG
+// XL can be lossless, but a phone or a browser saves them lossy), so that
+// no colour is kept exact, the transparent one neither.
 struct Assinatura {
     const char* nome;
     const char* artigo;
+    bool perdas;
     std::uint64_t onde;
     std::string_view bytes;
     std::uint64_t onde2 = 0;
     std::string_view bytes2 = {};
 };
 constexpr Assinatura assinaturas[] = {
-    {"PNG", "a", 0, {"\x89PNG\r\n\x1a\n", 8}},
-    {"JPEG", "a", 0, "\xFF\xD8\xFF"},
-    {"GIF", "a", 0, "GIF8"},
-    {"WebP", "a", 0, "RIFF", 8, "WEBP"},
-    {"TIFF", "a", 0, {"II*\0", 4}},
-    {"TIFF", "a", 0, {"MM\0*", 4}},
-    {"ICO", "an", 0, {"\0\0\1\0", 4}},
-    {"QOI", "a", 0, "qoif"},
-    {"Photoshop (PSD)", "a", 0, "8BPS"},
-    {"GIMP (XCF)", "a", 0, "gimp xcf"},
-    {"AVIF", "an", 4, "ftypavif"},
-    {"HEIC", "a", 4, "ftypheic"},
-    {"JPEG XL", "a", 0, "\xFF\x0A"},
-    {"JPEG XL", "a", 0, {"\0\0\0\x0CJXL \r\n\x87\n", 12}},
-    {"PPM", "a", 0, "P6"},
+    {"PNG", "a", false, 0, {"\x89PNG\r\n\x1a\n", 8}},
+    {"JPEG", "a", true, 0, "\xFF\xD8\xFF"},
+    {"GIF", "a", false, 0, "GIF8"},
+    {"WebP", "a", true, 0, "RIFF", 8, "WEBP"},
+    {"TIFF", "a", false, 0, {"II*\0", 4}},
+    {"TIFF", "a", false, 0, {"MM\0*", 4}},
+    {"ICO", "an", false, 0, {"\0\0\1\0", 4}},
+    {"QOI", "a", false, 0, "qoif"},
+    {"Photoshop (PSD)", "a", false, 0, "8BPS"},
+    {"GIMP (XCF)", "a", false, 0, "gimp xcf"},
+    {"AVIF", "an", true, 4, "ftypavif"},
+    {"HEIC", "a", true, 4, "ftypheic"},
+    {"JPEG XL", "a", true, 0, "\xFF\x0A"},
+    {"JPEG XL", "a", true, 0, {"\0\0\0\x0CJXL \r\n\x87\n", 12}},
+    {"PPM", "a", false, 0, "P6"},
 };
 
 bool tem(Leitor& f, std::uint64_t onde, std::string_view bytes) {
@@ -438,6 +445,7 @@ Exame examina(const char* caminho) {
             e.nao_bmp = true;
             if (const Assinatura* outra = outra_imagem(f)) {
                 e.formato = outra->nome;
+                e.com_perdas = outra->perdas;
                 e.defeito.fato = std::string("it is ") + outra->artigo + " " + outra->nome + " picture, not a BMP";
             } else {
                 e.defeito.fato = "it is not a BMP image the game can read";
@@ -446,6 +454,7 @@ Exame examina(const char* caminho) {
         }
         std::uint64_t lidos = 0;
         e.defeito = examina_arquivo(f, c, lidos);
+        e.grande = c.grande;
         if (!e.defeito) {
             f.dados.resize(static_cast<std::size_t>(lidos));
             e.bytes = std::move(f.dados);

@@ -32,6 +32,9 @@ struct Exame {
     bool ilegivel = false;  // there is, but the game may not read it
     bool nao_bmp = false;  // it is no BMP at all
     std::string formato;  // then the kind of picture its first bytes show, if any ("PNG")
+    bool com_perdas = false;  // a kind that keeps no colour exact, such as JPEG
+    bool grande = false;  // a side longer than lado_maximo
+    bool pequena = false;  // smaller than the picture's place in the game needs (set by its loader)
     int largura = 0;
     int altura = 0;
     // What was checked, from the file's first byte to the last one the

@@ -1,10 +1,13 @@
 #pragma once
 // The text of a start-up failure, laid out in lines a message box, a
-// terminal and a log all show whole.
+// terminal and a log all show whole. On Windows the box wraps the prose
+// itself, so only the commands, each short enough for it, have lines of
+// their own.
 #include <cstddef>
 #include <string>
 
 #include "imagem_bmp.h"
+#include "vaga.h"
 
 namespace mensagem {
 
@@ -21,11 +24,18 @@ std::string em_linhas(const std::string& texto);
 // time and the platform's own.
 std::string caminho_completo(const std::string& caminho);
 
-// Why the picture the game opens as `caminho` could not be loaded and what
-// to do, for the player: the file by its full path, the check's fact and
-// advice, the way out that depends on more than the file (a command with its
-// path, the program's folder), and the working directory only for a missing
-// file looked for in it. Paths and commands are never broken.
-std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame);
+// Why the picture the game opens as `caminho`, for the place `vaga`, could
+// not be loaded and what to do, for the player: the file by its full path,
+// the check's fact and advice, and the way out that depends on more than the
+// file: the commands that make a picture of another kind into one for that
+// place, the one that lets the game read it for whoever owns it, a file
+// beside it that differs only in case or extension, the template a sheet is
+// painted on, the working directory for a missing file looked for in it.
+// Paths and commands are never broken.
+std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame, imagem::Vaga vaga);
+
+// The note for a sea of largura x altura that leaves part of the window
+// black, with the command that makes it whole.
+std::string mar_incompleto(const std::string& caminho, int largura, int altura);
 
 }  // namespace mensagem

@@ -4,26 +4,36 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
+
 #include "apoio.h"
 #include "bmp_feito.h"
 #include "janela.h"
+#include "partida.h"
 
 namespace {
 
 using janela::milliseconds;
 using namespace std::chrono_literals;
 
+// Which of the game's pictures a fault is tried on.
+enum class Para { todas, folhas, mar };
+
 struct Defeito {
     const char* nome;
     std::function<void(const apoio::PastaDeJogo&, const std::string& arquivo)> faz;
-    std::string motivo;  // the lines after the file's name; {nome} stands for the name
-    bool so_folhas = false;
+    // The lines after the file's name; {nome} stands for the name, and
+    // {converte} and {salva} for the lines that make the picture of another
+    // kind there, or one named picture.png, into a BMP for its place.
+    std::string motivo;
+    Para para = Para::todas;
 };
 
 std::string corta_metade(const std::string& b) { return b.substr(0, b.size() / 2); }
@@ -34,9 +44,10 @@ std::string rle_fora() {
     b.dados = apoio::corrida(200, 1) + apoio::fim_de_imagem;
     return b.bytes();
 }
-std::string enorme() {
+std::string de_tamanho(int largura, int altura) {
     apoio::Bmp b = apoio::bmp_de(apoio::Tipo::rgb, 24, 4, 2, cor);
-    b.largura = b.altura = 65536;
+    b.largura = largura;
+    b.altura = altura;
     return b.bytes();
 }
 std::string dados_longe() {
@@ -53,18 +64,41 @@ long pico_de_memoria(pid_t pid) {
     return -1;
 }
 
-const std::string gimp = "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
-                         "\"Do not write color space information\" and, under Advanced Options,\n"
-                         "choose 24 bits (R8 G8 B8).";
+std::string gimp_da_folha() {
+    return "In GIMP: with the background colour set to FF00FF, choose\n"
+           "Image > Flatten Image; then File > Export As, under this name; in the\n"
+           "BMP options, tick \"Do not write color space information\" and, under\n"
+           "Advanced Options, choose 24 bits (R8 G8 B8).";
+}
+
 const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
-const std::string png = "It is a PNG picture, not a BMP.\n"
-                        "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
-                        "convert {nome} -background '#FF00FF' -flatten \\\n"
-                        "  -type TrueColor BMP3:{nome}\n" + gimp;
+const std::string png = "It is a PNG picture, not a BMP.\n{converte}";
 
 std::string em_lugar_de(std::string s, const std::string& de, const std::string& por) {
     for (std::size_t i; (i = s.find(de)) != std::string::npos;) s.replace(i, de.size(), por);
     return s;
+}
+
+// What makes a picture of another kind, `de`, into the BMP `para` for a
+// sheet or for the sea, as the box says it.
+std::string converte(const std::string& de, const std::string& para, bool mar) {
+    if (mar)
+        return "Save it as a BMP the game reads, with a colour of the sea where it is\n"
+               "transparent: the game leaves out magenta there too, and black shows\n"
+               "through. With ImageMagick, in its folder, with the game's own sea blue\n"
+               "(or one of yours in place of #0D3F6D):\n"
+               "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n"
+               "  BMP3:" + para + "\n"
+               "In GIMP: with the background colour set to a colour of your sea, choose\n"
+               "Image > Flatten Image; then File > Export As, under this name; in the\n"
+               "BMP options, tick \"Do not write color space information\" and, under\n"
+               "Advanced Options, choose 24 bits (R8 G8 B8).";
+    return "Save it as a BMP the game reads, with magenta (#FF00FF) where it is\n"
+           "transparent: the sea shows through that colour alone. With ImageMagick,\n"
+           "in its folder:\n"
+           "convert " + de + " -fuzz 20% -transparent magenta \\\n"
+           "  -background magenta -flatten -type TrueColor BMP3:" + para + "\n" +
+           gimp_da_folha();
 }
 
 const Defeito defeitos[] = {
@@ -72,9 +106,7 @@ const Defeito defeitos[] = {
      "The file is empty.\nCopy or save the picture there again."},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
      "It is not a BMP image the game can read.\n"
-     "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n"
-     "convert picture.png -background '#FF00FF' -flatten \\\n"
-     "  -type TrueColor BMP3:{nome}\n" + gimp},
+     "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n{salva}"},
     {"Png", [](auto& p, auto& a) { p.grava_bytes(a, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, png},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
      "Its header is 124 bytes long, a newer kind the game cannot read.\n"
@@ -90,16 +122,55 @@ const Defeito defeitos[] = {
      "It is a named pipe, not an image file.\n" + em_seu_lugar},
     {"RleRunPastTheRow", [](auto& p, auto& a) { p.grava_bytes(a, rle_fora()); },
      "Its compressed pixel data reaches outside the image.\nSave it as an uncompressed 24-bit BMP."},
-    {"Huge", [](auto& p, auto& a) { p.grava_bytes(a, enorme()); },
-     "It is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads.\nScale it down to fit."},
+    {"Huge", [](auto& p, auto& a) { p.grava_bytes(a, de_tamanho(65536, 65536)); },
+     "It is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads.\n{recorte}"},
     {"DataPastTheEnd", [](auto& p, auto& a) { p.grava_bytes(a, dados_longe()); },
      "Its header puts the pixels at byte 2147483647, past the end of the\n78-byte file.\n"
      "Save it as an uncompressed 24-bit BMP."},
     {"SheetOneColumnShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(702, 359)); },
-     "The image is 702 x 359 pixels, it must be at least 703 x 359.", true},
+     "The image is 702 x 359 pixels, it must be at least 703 x 359.\n{modelo}", Para::folhas},
     {"SheetOneRowShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(703, 358)); },
-     "The image is 703 x 358 pixels, it must be at least 703 x 359.", true},
+     "The image is 703 x 358 pixels, it must be at least 703 x 359.\n{modelo}", Para::folhas},
+    // Drawn from row 1200 up to row 616 at most, a sea of 616 rows never
+    // reaches the window; one of 617 does, and is played.
+    {"SeaNeverSeen", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(800, 616)); },
+     "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n"
+     "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
+     "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
+     "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
+     "always, and never jumps. With ImageMagick, in its folder:\n"
+     "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
+     "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
+     "  BMP3:mar.bmp",
+     Para::mar},
 };
+
+// What the box says of a fault in that picture.
+std::string motivo(const Defeito& d, const std::string& arquivo) {
+    const bool mar = arquivo == "mar.bmp";
+    const std::string recorte =
+        mar ? "Crop it to 800 x 1800, do not scale it: scaled, it would no longer\n"
+              "repeat itself every 585 rows. With ImageMagick, in its folder:\n"
+              "convert mar.bmp -crop 800x1800+0+0 +repage -type TrueColor BMP3:mar.bmp"
+            : "Crop it, do not scale it: the game reads each frame at its place,\n"
+              "counted from the top left corner. With ImageMagick, in its folder:\n"
+              "convert " + arquivo + " -crop 703x359+0+0 +repage -type TrueColor \\\n"
+              "  BMP3:" + arquivo;
+    const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
+                               "over the template sheet, which has each frame in its place:\n"
+                               MODELO_ARQUIVO "\n"
+                               "and save it under this name as a BMP the game reads; from a PNG, with\n"
+                               "ImageMagick, in its folder:\n"
+                               "convert boat.png -fuzz 20% -transparent magenta \\\n"
+                               "  -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n" +
+                               gimp_da_folha();
+    std::string m = em_lugar_de(d.motivo, "{converte}", converte("{nome}", "{nome}", mar));
+    // Nothing to convert from: the lines for a picture named picture.png.
+    const std::string salva = converte("picture.png", "{nome}", mar);
+    m = em_lugar_de(m, "{salva}", salva.substr(salva.find("convert ")));
+    m = em_lugar_de(em_lugar_de(m, "{recorte}", recorte), "{modelo}", modelo);
+    return em_lugar_de(m, "{nome}", arquivo);
+}
 
 class ImagemRuim : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
@@ -118,9 +189,9 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
     EXPECT_EQ(*texto, "Cannot load " + std::filesystem::canonical(pasta.caminho(arquivo)).string() + ":\n" +
-                          em_lugar_de(d.motivo, "{nome}", arquivo) + "\n");
+                          motivo(d, arquivo) + "\n");
     std::istringstream linhas(*texto);
-    for (std::string l; std::getline(linhas, l);) EXPECT_LE(l.size(), 72u) << l;
+    for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
     EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
     EXPECT_LT(pico_de_memoria(jogo.pid()), 200 * 1024) << "KiB, refusing must not cost memory";
@@ -130,16 +201,17 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     EXPECT_EQ(*status, 255) << "1000 and more is a signal; stderr: " << jogo.erro();
 }
 
-// Every fault for every image, but for the size limits: a sea of any size is
-// accepted. Under the emulator player 1's sheet alone, where each start is
-// long: the game reads all three through the same check.
+// Every fault for every image it can be made in. Under the emulator player
+// 1's sheet alone, where each start is long: the game reads all three
+// through the same check.
 std::vector<std::tuple<const char*, int>> casos() {
     std::vector<const char*> imagens{"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"};
     if (janela::emulado()) imagens = {"Objeto1b.bmp"};
     std::vector<std::tuple<const char*, int>> v;
     for (const char* a : imagens)
         for (int i = 0; i < static_cast<int>(std::size(defeitos)); ++i)
-            if (!defeitos[i].so_folhas || std::string(a) != "mar.bmp") v.emplace_back(a, i);
+            if (defeitos[i].para == Para::todas || (defeitos[i].para == Para::mar) == (std::string(a) == "mar.bmp"))
+                v.emplace_back(a, i);
     return v;
 }
 
@@ -187,7 +259,7 @@ const DoJogador do_jogador[] = {
          abre(a);
          return a;
      },
-     longo + png},
+     longo + "It is a PNG picture, not a BMP.\n" + converte("{nome}", "{nome}", false)},
     // Root reads any file, so the game then runs as nobody.
     {"Unreadable",
      [](auto& a) {
@@ -195,7 +267,10 @@ const DoJogador do_jogador[] = {
          std::filesystem::permissions(a, std::filesystem::perms::none);
          return a;
      },
-     longo + "Permission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n{arquivo}"},
+     // As nobody, the game may not change root's file in root's folder.
+     longo + "Permission denied.\n" +
+         (geteuid() == 0 ? "It and its folder belong to root: let the game read it, in a terminal:\nsudo chmod a+r \\\n"
+                         : "Let the game read it, in a terminal:\nchmod a+r \\\n") + "{arquivo}"},
     // The player's own link to a folder the game may not enter.
     {"InAFolderItMayNotEnter",
      [](auto& a) {
@@ -207,7 +282,9 @@ const DoJogador do_jogador[] = {
          std::filesystem::permissions(fechada, std::filesystem::perms::none);
          return (fechada / "Objeto1b.bmp").string();
      },
-     "Cannot load {arquivo}:\nPermission denied.\nLet the game into its folder, in a terminal:\nchmod a+rx {pasta}"},
+     "Cannot load {arquivo}:\nPermission denied.\n" +
+         std::string(geteuid() == 0 ? "Its folder belongs to root: let the game into it, in a terminal:\nsudo chmod a+rx "
+                                    : "Let the game into its folder, in a terminal:\nchmod a+rx ") + "{pasta}"},
     {"Gone", [](auto& a) { return a; }, longo + "No such file or directory.\nPut the picture back there."},
 };
 
@@ -266,5 +343,416 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
 
 INSTANTIATE_TEST_SUITE_P(Proprias, ImagemDoJogador, ::testing::Range(0, static_cast<int>(std::size(do_jogador))),
                          [](const auto& i) { return std::string(do_jogador[i.param].nome); });
+
+// An xmessage on the test's own X server, found by the display in its
+// environment (a note is nobody's child): its pid, its parent's and its
+// command line.
+struct Xmessage {
+    pid_t pid = 0, pai = 0;
+    std::vector<std::string> args;
+    bool tem(const std::string& a, const std::string& b) const {
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == a && args[i + 1] == b) return true;
+        return false;
+    }
+};
+std::optional<Xmessage> xmessage_em(const std::string& tela, janela::milliseconds prazo) {
+    const auto fim = std::chrono::steady_clock::now() + prazo;
+    do {
+        std::error_code erro;
+        for (std::filesystem::directory_iterator i("/proc", erro), f; !erro && i != f; i.increment(erro)) {
+            const std::string nome = i->path().filename();
+            if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (janela::conteudo(i->path() / "comm") != "xmessage\n") continue;
+            std::vector<std::string> env, args;
+            std::istringstream e(janela::conteudo(i->path() / "environ")), a(janela::conteudo(i->path() / "cmdline"));
+            for (std::string v; std::getline(e, v, '\0');) env.push_back(v);
+            if (std::find(env.begin(), env.end(), "DISPLAY=" + tela) == env.end()) continue;
+            for (std::string v; std::getline(a, v, '\0');) args.push_back(v);
+            // stat: pid (comm) state ppid ...
+            const std::string st = janela::conteudo(i->path() / "stat");
+            std::istringstream depois(st.substr(st.rfind(')') + 2));
+            std::string estado;
+            pid_t pai = 0;
+            depois >> estado >> pai;
+            if (!args.empty()) return Xmessage{std::stoi(nome), pai, args};
+        }
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < fim);
+    return std::nullopt;
+}
+
+// The advice followed as written: the commands the box gives, run where it
+// says (in the picture's folder) as the player runs them, with the system's
+// own programs (Debian's convert), then the game started again and what its
+// window shows looked at.
+
+// The box's commands as a script: each line that starts one, and the lines
+// it goes on to.
+std::string comandos(const std::string& texto) {
+    std::string script;
+    bool continua = false;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        bool comeca = false;
+        for (const char* c : {"convert ", "mv ", "rm -f ", "chmod ", "sudo "}) comeca = comeca || l.rfind(c, 0) == 0;
+        if (continua || comeca) script += l + "\n";
+        continua = (continua || comeca) && !l.empty() && l.back() == '\\';
+    }
+    return script;
+}
+
+// Runs it in `pasta`: as nobody when `como_ninguem` (and the test is root),
+// but for sudo's lines, as root, which is who sudo makes the player.
+janela::Saida segue(const std::string& script, const std::string& pasta, bool como_ninguem = false) {
+    janela::Pasta aqui;
+    const std::string arquivo = aqui.caminho() + "/conselho.sh";
+    std::ofstream(arquivo) << em_lugar_de(script, "sudo ", "");
+    std::filesystem::permissions(aqui.caminho(), static_cast<std::filesystem::perms>(0755));
+    std::filesystem::permissions(arquivo, static_cast<std::filesystem::perms>(0644));
+    const bool sudo = script.find("sudo ") != std::string::npos;
+    const std::string quem = como_ninguem && !sudo ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    return janela::roda("cd " + janela::aspas(pasta) + " && PATH=/usr/bin:/bin " + quem + "sh -e " +
+                        janela::aspas(arquivo));
+}
+
+// The game in `pasta`, as the player (nobody, with a copy of the program it
+// may run, when `como_ninguem`).
+struct Jogo {
+    Jogo(janela::Servidor& x, const std::string& pasta, bool como_ninguem = false) {
+        std::string programa = JOGO_BIN;
+        std::vector<std::string> args;
+        if (como_ninguem) {
+            programa = pasta + "/jogo";
+            std::filesystem::copy_file(JOGO_BIN, programa, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::permissions(programa, static_cast<std::filesystem::perms>(0755));
+            args = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+            for (const std::string& a : janela::comando(programa)) args.push_back(a);
+            programa = "/usr/bin/setpriv";
+        }
+        processo = std::make_unique<janela::Processo>(
+            programa, pasta, std::vector<std::string>{"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
+    }
+    janela::Pasta home;
+    std::unique_ptr<janela::Processo> processo;
+};
+
+// Its first frame, once the figures are drawn, and the sea has moved on a
+// little: what the window shows.
+std::optional<janela::Imagem> janela_ao_jogar(janela::Servidor& x, janela::Processo& jogo) {
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    if (!w || !janela::espera_quadro(x.d(), w, 15s)) return std::nullopt;
+    std::this_thread::sleep_for(300ms);
+    return janela::captura(x.d(), w);
+}
+
+// A row of the window's sea is all one colour, as the fixture sea's rows
+// are: the colour at its left edge, where no boat is.
+bool mar_na(const janela::Imagem& img, int x, int y) {
+    const janela::Cor &a = img.em(x, y), &b = img.em(0, y);
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// The boat drawn from the game's own sheet at (x, 250), as the game draws
+// it, and the window showing the sea wherever that leaves it out, but for
+// `margem` pixels round the boat (a JPEG's edge); `comidos`, the boat's
+// pixels that show the sea instead.
+struct Barco {
+    int borroes = 0, comidos = 0, pixels = 0, magenta = 0;
+};
+Barco olha_barco(const janela::Imagem& img, const std::string& folha, int x0, int margem) {
+    set_color_depth(32);
+    BITMAP* original = load_bitmap(folha.c_str(), nullptr);
+    BITMAP* alvo = create_bitmap(800, 600);
+    const int fundo = makecol(1, 2, 3);
+    clear_to_color(alvo, fundo);
+    masked_stretch_blit(original, alvo, 11, 5, 130, 354, x0, 250, 65, 177);
+    auto barco = [&](int x, int y) { return getpixel(alvo, x, y) != fundo; };
+    Barco b;
+    for (int y = 240; y < 440; ++y)
+        for (int x = x0 - 10; x < x0 + 75; ++x) {
+            b.magenta += img.em(x, y).perto({255, 0, 255});
+            if (barco(x, y)) {
+                ++b.pixels;
+                b.comidos += mar_na(img, x, y);
+                continue;
+            }
+            bool perto = false;
+            for (int dy = -margem; dy <= margem; ++dy)
+                for (int dx = -margem; dx <= margem; ++dx) perto = perto || barco(x + dx, y + dy);
+            b.borroes += !perto && !mar_na(img, x, y);
+        }
+    destroy_bitmap(alvo);
+    destroy_bitmap(original);
+    return b;
+}
+
+int pretos(const janela::Imagem& img) {
+    int n = 0;
+    for (const janela::Cor& c : img.px) n += c.r < 8 && c.g < 8 && c.b < 8;
+    return n;
+}
+
+// The shipped sheets over the fixture sea, whose rows are each one colour.
+void arte_sobre_o_mar(const apoio::PastaDeJogo& pasta) {
+    set_color_depth(24);
+    pasta.grava("mar.bmp", apoio::mar_numerado());
+    for (const char* n : {"Objeto1b.bmp", "Objeto2b.bmp"})
+        std::filesystem::copy_file(std::string(ARTE_DIR) + "/" + n, pasta.caminho(n),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string imagemagick(const std::string& pasta, const std::string& comando) {
+    const janela::Saida s = janela::roda("cd " + janela::aspas(pasta) + " && PATH=/usr/bin:/bin " + comando);
+    return s.status == 0 ? "" : comando + ": " + s.texto;
+}
+
+struct Caso {
+    const char* nome;
+    // Makes the mistake in the game's folder of pictures; an error, if any.
+    std::function<std::string(const std::string& imagens)> erra;
+    // What the window must show once the advice is followed.
+    std::function<void(const janela::Imagem&)> confere;
+    bool como_ninguem = false;
+    // After the box's commands, the rest of its advice ("copy your picture
+    // there again"), as the player does it.
+    std::function<std::string(const std::string& imagens)> depois = {};
+};
+
+std::string folha_do_jogo(const char* n) { return std::string(ARTE_DIR) + "/" + n; }
+
+// The boat clean over the sea: no magenta, no blotch, next to nothing lost.
+void limpo(const janela::Imagem& img, const char* folha, int x, int margem) {
+    const Barco b = olha_barco(img, folha_do_jogo(folha), x, margem);
+    EXPECT_EQ(b.magenta, 0) << "magenta pixels round the boat";
+    EXPECT_EQ(b.borroes, 0) << "pixels neither sea nor boat, more than " << margem << " from the boat";
+    EXPECT_LE(b.comidos * 100, b.pixels) << "of " << b.pixels << " pixels of the boat show the sea";
+}
+
+// The sea drawn whole: no black; `azul` pixels of the sea's blue, at least.
+void sem_preto(const janela::Imagem& img, int azul = 0) {
+    EXPECT_EQ(pretos(img), 0) << "black pixels in the window";
+    int n = 0;
+    for (const janela::Cor& c : img.px) n += c.perto({13, 63, 109});
+    EXPECT_GE(n, azul) << "pixels of the sea's blue, where the picture was transparent";
+}
+
+const Caso casos_de_conselho[] = {
+    // As ImageMagick saves it by default, and as many programs do.
+    {"JpegSheet92", [](auto& i) { return imagemagick(i, "convert Objeto2b.bmp -quality 92 JPEG:Objeto2b.bmp"); },
+     [](auto& img) { limpo(img, "Objeto2b.bmp", 450, 0); }},
+    {"JpegSheet75", [](auto& i) { return imagemagick(i, "convert Objeto2b.bmp -quality 75 JPEG:Objeto2b.bmp"); },
+     [](auto& img) { limpo(img, "Objeto2b.bmp", 450, 1); }},
+    {"TransparentPngSheet",
+     [](auto& i) { return imagemagick(i, "convert Objeto1b.bmp -transparent magenta PNG:Objeto1b.bmp"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
+    // Rows 1000 to 1400 of the sea transparent: wherever the sea stands, the
+    // window shows 200 of them at least.
+    {"TransparentPngSea",
+     [](auto& i) {
+         return imagemagick(i, "convert mar.bmp -alpha set -region 800x401+0+1000 -alpha transparent +region "
+                               "PNG:mar.bmp");
+     },
+     [](auto& img) { sem_preto(img, 800 * 150); }},
+    {"SeaTooLarge",
+     [](auto& i) { return imagemagick(i, "convert mar.bmp -extent 800x5265 -type TrueColor BMP3:mar.bmp"); },
+     [](auto& img) { sem_preto(img); }},
+    {"SeaNeverSeen",
+     [](auto& i) { return imagemagick(i, "convert mar.bmp -crop 640x480+0+0 -type TrueColor BMP3:mar.bmp"); },
+     [](auto& img) { sem_preto(img); }},
+    // The template, painted: a block of green in the down frame, (31, 25)
+    // to (120, 338) in the sheet, half that from (250, 250) in the window.
+    {"SheetTooSmall",
+     [](auto& i) {
+         const std::string e = imagemagick(i, "convert Objeto1b.bmp -crop 600x300+0+0 -type TrueColor BMP3:Objeto1b.bmp");
+         return e.empty() ? imagemagick(i, "convert " + janela::aspas(MODELO_ARQUIVO) +
+                                               " -fill '#00FF80' -draw 'rectangle 31,25 120,338' boat.png")
+                          : e;
+     },
+     [](auto& img) {
+         int verdes = 0, outros = 0;
+         for (int y = 250; y < 427; ++y)
+             for (int x = 250; x < 315; ++x) {
+                 const bool dentro = x >= 260 && x <= 304 && y >= 260 && y <= 416;
+                 if (dentro) verdes += img.em(x, y).perto({0, 255, 128});
+                 else outros += !mar_na(img, x, y);
+             }
+         EXPECT_EQ(verdes, 45 * 157) << "pixels of the painted block";
+         EXPECT_EQ(outros, 0) << "pixels of the frame round it that are not sea (the template's own)";
+     }},
+    {"CaseNearMiss", [](auto& i) { return imagemagick(i, "mv Objeto1b.bmp objeto1b.bmp"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
+    {"PngNearMiss",
+     [](auto& i) { return imagemagick(i, "convert Objeto2b.bmp -transparent magenta Objeto2b.png && rm Objeto2b.bmp"); },
+     [](auto& img) { limpo(img, "Objeto2b.bmp", 450, 0); }},
+    // What `sudo cp` leaves: root's file, unreadable to the player, in the
+    // player's folder; put back as the player's own.
+    {"SomeoneElsesFile",
+     [](auto& i) {
+         chmod((i + "/Objeto1b.bmp").c_str(), 0600);
+         return std::string();
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true,
+     [](auto& i) {
+         const janela::Saida s = janela::roda("cd " + janela::aspas(i) + " && setpriv --reuid=65534 --regid=65534 "
+                                              "--clear-groups cp " + janela::aspas(folha_do_jogo("Objeto1b.bmp")) +
+                                              " Objeto1b.bmp");
+         return s.status == 0 ? "" : s.texto;
+     }},
+    // And in root's folder too: sudo.
+    {"SomeoneElsesFolder",
+     [](auto& i) {
+         chmod((i + "/Objeto1b.bmp").c_str(), 0600);
+         return chown(i.c_str(), 0, 0) == 0 ? "" : std::string("chown failed");
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+};
+
+class Conselho : public ::testing::TestWithParam<int> {};
+
+TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
+    const Caso& c = casos_de_conselho[GetParam()];
+    if (c.como_ninguem && geteuid() != 0) GTEST_SKIP() << "only root makes a file someone else's";
+    apoio::PastaDeJogo pasta;
+    arte_sobre_o_mar(pasta);
+    const std::string imagens = std::filesystem::canonical(pasta.caminho("")).string();
+    if (c.como_ninguem) {
+        // The player's own game folder, where nobody may write.
+        for (const std::string& p : {pasta.raiz(), pasta.raiz() + "/Arquivos", imagens, imagens + "/mar.bmp",
+                                     imagens + "/Objeto2b.bmp"})
+            ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    ASSERT_EQ(c.erra(imagens), "");
+    janela::Servidor x;
+    std::string texto;
+    {
+        Jogo jogo(x, pasta.raiz(), c.como_ninguem);
+        const auto caixa = janela::mensagem(jogo.processo->pid(), 15s);
+        ASSERT_TRUE(caixa) << "no box; stderr: " << jogo.processo->erro();
+        texto = *caixa;
+        const auto xm = xmessage_em(x.nome(), 0ms);
+        ASSERT_TRUE(xm);
+        EXPECT_TRUE(xm->tem("-title", "Jogo")) << "the box is titled with the game's name";
+        EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
+        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(255));
+    }
+    const std::string script = comandos(texto);
+    ASSERT_FALSE(script.empty()) << "no command in the box:\n" << texto;
+    const janela::Saida feito = segue(script, imagens, c.como_ninguem);
+    ASSERT_EQ(feito.status, 0) << "the box's commands failed:\n" << script << feito.texto;
+    if (c.depois) ASSERT_EQ(c.depois(imagens), "");
+
+    Jogo jogo(x, pasta.raiz(), c.como_ninguem);
+    const auto img = janela_ao_jogar(x, *jogo.processo);
+    ASSERT_TRUE(img) << "no game after the advice:\n" << texto << "\nits stderr: " << jogo.processo->erro();
+    c.confere(*img);
+    EXPECT_EQ(jogo.processo->erro(), "") << "a refusal or a note after the advice";
+    if (HasFailure()) {
+        std::filesystem::create_directories(CAPTURAS_DIR);
+        img->grava(std::string(CAPTURAS_DIR) + "/conselho-" + c.nome + ".ppm");
+        std::cerr << "the box said:\n" << texto << "\n";
+    }
+}
+
+// Under the emulator, where each start is long, the template's case alone:
+// the others follow ImageMagick's commands and check nothing of the
+// architecture.
+std::vector<int> conselhos() {
+    std::vector<int> v;
+    for (int i = 0; i < static_cast<int>(std::size(casos_de_conselho)); ++i)
+        if (!janela::emulado() || std::string(casos_de_conselho[i].nome) == "SheetTooSmall") v.push_back(i);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seguido, Conselho, ::testing::ValuesIn(conselhos()),
+                         [](const auto& i) { return std::string(casos_de_conselho[i.param].nome); });
+
+// The window of class xmessage: what a window manager reads of it, whether
+// it takes the keyboard when given the focus.
+std::optional<bool> aceita_teclado(Display* d, Window w) {
+    XClassHint dica;
+    if (XGetClassHint(d, w, &dica)) {
+        const bool e = std::string(dica.res_name) == "xmessage";
+        XFree(dica.res_name);
+        XFree(dica.res_class);
+        if (e) {
+            XWMHints* h = XGetWMHints(d, w);
+            const bool entra = !h || !(h->flags & InputHint) || h->input;
+            if (h) XFree(h);
+            return entra;
+        }
+    }
+    Window raiz, pai, *filhos = nullptr;
+    unsigned n = 0;
+    std::optional<bool> achou;
+    if (XQueryTree(d, w, &raiz, &pai, &filhos, &n))
+        for (unsigned i = 0; i < n && !achou; ++i) achou = aceita_teclado(d, filhos[i]);
+    if (filhos) XFree(filhos);
+    return achou;
+}
+
+// A sea shorter than the window needs is played, and a note shown beside it
+// says so and how to mend it: in a box of its own, titled with the game's
+// name, that the game does not wait for, that never takes the keyboard and
+// closes by itself; the game goes on taking keys, and ends as ever.
+TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
+    apoio::PastaDeJogo pasta;
+    partida::grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
+    set_color_depth(24);
+    pasta.grava("mar.bmp", apoio::mar_numerado(800, 1200));
+    const std::string imagens = std::filesystem::canonical(pasta.caminho("")).string();
+    janela::Servidor x;
+    {
+        Jogo jogo(x, pasta.raiz());
+        const Window w = janela::janela_do_jogo(x.d(), 15s);
+        ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
+        const auto nota = xmessage_em(x.nome(), 15s);
+        ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
+        const std::string texto =
+            "The sea is 800 x 1200 pixels, less than the 800 x 1800 that covers the\n"
+            "window, so part of each pass is black:\n" + imagens + "/mar.bmp\n"
+            "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
+            "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
+            "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
+            "always, and never jumps. With ImageMagick, in its folder:\n"
+            "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
+            "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
+            "  BMP3:mar.bmp\n";
+        EXPECT_EQ(nota->args.back(), texto);
+        EXPECT_TRUE(nota->tem("-title", "Jogo"));
+        EXPECT_TRUE(nota->tem("-timeout", "30")) << "it closes by itself";
+        EXPECT_NE(nota->pai, jogo.processo->pid()) << "the game's child, left to reap";
+        std::optional<bool> teclado;
+        for (int i = 0; i < 100 && !teclado; ++i, std::this_thread::sleep_for(20ms))
+            teclado = aceita_teclado(x.d(), DefaultRootWindow(x.d()));
+        EXPECT_EQ(teclado, std::optional<bool>(false)) << "a window manager would give the note the keyboard";
+        EXPECT_EQ(jogo.processo->erro(), texto) << "on standard error, once";
+
+        // The game plays on: player 1, Right held, turns right and moves.
+        XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
+        janela::aperta(x.d(), "Right");
+        std::optional<partida::Cena> cena;
+        for (int i = 0; i < 400; ++i, std::this_thread::sleep_for(50ms)) {
+            cena = partida::le(janela::captura(x.d(), w));
+            if (cena->jogador[0].quadro == partida::direita && cena->jogador[0].x0 > 250) break;
+        }
+        janela::solta(x.d(), "Right");
+        EXPECT_EQ(cena->jogador[0].quadro, partida::direita) << partida::texto(0, cena->jogador[0]);
+        EXPECT_GT(cena->jogador[0].x0, 250) << "player 1 moved while the note is up";
+        janela::aperta(x.d(), "Escape");
+        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(0));
+        janela::solta(x.d(), "Escape");
+    }
+    // Its command followed: the sea covers the window, and nothing is noted.
+    const auto nota = xmessage_em(x.nome(), 0ms);
+    ASSERT_TRUE(nota);
+    const janela::Saida feito = segue(comandos(nota->args.back()), imagens);
+    ASSERT_EQ(feito.status, 0) << feito.texto;
+    Jogo jogo(x, pasta.raiz());
+    const auto img = janela_ao_jogar(x, *jogo.processo);
+    ASSERT_TRUE(img) << jogo.processo->erro();
+    sem_preto(*img);
+    EXPECT_EQ(jogo.processo->erro(), "");
+}
 
 }  // namespace

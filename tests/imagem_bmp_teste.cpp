@@ -15,7 +15,6 @@
 #include "apoio.h"
 #include "bmp_feito.h"
 #include "carrega_bmp.h"
-#include "carrega_imagem.h"
 #include "imagem_bmp.h"
 
 namespace bmp {
@@ -66,7 +65,7 @@ TEST_P(Aceita, LoadsEveryPixel) {
     const auto cor = k.bits == 1 ? padrao_1bit : padrao;
     pasta.grava_bytes("x.bmp", apoio::bmp_de(k.tipo, k.bits, largura, altura, cor).bytes());
     ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, bmp::Defeito{});
-    BITMAP* b = imagem::carrega("Arquivos//Imagens//x.bmp", 0, 0);
+    BITMAP* b = bmp::carrega(bmp::examina("Arquivos//Imagens//x.bmp"));
     ASSERT_EQ(b->w, largura);
     ASSERT_EQ(b->h, altura);
     EXPECT_EQ(bitmap_color_depth(b), profundidade);
@@ -180,7 +179,8 @@ Defeito mais_nova(int bytes) {
             "color space information\""};
 }
 Defeito maior(const std::string& tamanho) {
-    return {"it is " + tamanho + " pixels, larger than the 4096 x 4096 the game loads", "scale it down to fit"};
+    // Cropped, for the place the picture is for: mensagem's advice.
+    return {"it is " + tamanho + " pixels, larger than the 4096 x 4096 the game loads", ""};
 }
 const Defeito de_cima{"it is stored top down, which the game cannot read",
                       "save it bottom up, as most programs do unless told otherwise"};
@@ -347,7 +347,10 @@ class Recusa : public ::testing::TestWithParam<Ruim> {};
 TEST_P(Recusa, SaysWhy) {
     apoio::PastaDeJogo pasta;
     pasta.grava_bytes("x.bmp", GetParam().bytes);
-    EXPECT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, GetParam().motivo);
+    const bmp::Exame e = bmp::examina(pasta.caminho("x.bmp").c_str());
+    EXPECT_EQ(e.defeito, GetParam().motivo);
+    EXPECT_EQ(e.grande, GetParam().motivo.fato.find("larger than the 4096") != std::string::npos)
+        << "told to crop it exactly when its size alone is at fault";
 }
 
 INSTANTIATE_TEST_SUITE_P(Defeitos, Recusa, ::testing::ValuesIn(ruins()),
@@ -420,7 +423,7 @@ TEST(Sa, LargerGapsLoadPixelForPixel) {
     for (const Bmp& f : {longa, folgada}) {
         pasta.grava_bytes("x.bmp", f.bytes());
         ASSERT_EQ(bmp::examina(pasta.caminho("x.bmp").c_str()).defeito, bmp::Defeito{}) << f.bits << " bits";
-        BITMAP* b = imagem::carrega("Arquivos//Imagens//x.bmp", 0, 0);
+        BITMAP* b = bmp::carrega(bmp::examina("Arquivos//Imagens//x.bmp"));
         EXPECT_EQ(erradas(b, padrao), 0) << f.bits << " bits";
         destroy_bitmap(b);
     }
@@ -432,17 +435,18 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
         std::string bytes;
         const char* formato;  // "" when it is no picture the game knows of
         const char* motivo;
+        bool perdas = false;  // saved lossy as a rule: no colour kept exact
     } casos[] = {
         {bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "PNG", "it is a PNG picture, not a BMP"},
-        {bytes("\xFF\xD8\xFF\xDB\0\x43", 6), "JPEG", "it is a JPEG picture, not a BMP"},
+        {bytes("\xFF\xD8\xFF\xDB\0\x43", 6), "JPEG", "it is a JPEG picture, not a BMP", true},
         {"GIF87a\x01\x00", "GIF", "it is a GIF picture, not a BMP"},
-        {bytes("RIFF\x1A\0\0\0WEBPVP8L", 16), "WebP", "it is a WebP picture, not a BMP"},
+        {bytes("RIFF\x1A\0\0\0WEBPVP8L", 16), "WebP", "it is a WebP picture, not a BMP", true},
         {bytes("II*\0\x08\0\0\0", 8), "TIFF", "it is a TIFF picture, not a BMP"},
         {bytes("MM\0*\0\0\0\x08", 8), "TIFF", "it is a TIFF picture, not a BMP"},
         {bytes("\0\0\1\0\1\0\x10\x10", 8), "ICO", "it is an ICO picture, not a BMP"},
         {bytes("qoif\0\0\0\x10", 8), "QOI", "it is a QOI picture, not a BMP"},
-        {bytes("\0\0\0\x1C" "ftypavif", 12), "AVIF", "it is an AVIF picture, not a BMP"},
-        {bytes("\0\0\0\x0C" "JXL \r\n\x87\n", 12), "JPEG XL", "it is a JPEG XL picture, not a BMP"},
+        {bytes("\0\0\0\x1C" "ftypavif", 12), "AVIF", "it is an AVIF picture, not a BMP", true},
+        {bytes("\0\0\0\x0C" "JXL \r\n\x87\n", 12), "JPEG XL", "it is a JPEG XL picture, not a BMP", true},
         {"gimp xcf v011", "GIMP (XCF)", "it is a GIMP (XCF) picture, not a BMP"},
         // Near misses: a sound file, a lone byte, one byte of each signature.
         {bytes("RIFF\x1A\0\0\0WAVEfmt ", 16), "", "it is not a BMP image the game can read"},
@@ -458,6 +462,7 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
         EXPECT_EQ(e.defeito, (Defeito{c.motivo, ""}));
         EXPECT_TRUE(e.nao_bmp);
         EXPECT_EQ(e.formato, c.formato);
+        EXPECT_EQ(e.com_perdas, c.perdas);
     }
     // A BMP cut after its first two bytes is still one.
     pasta.grava_bytes("x.bmp", "BM");

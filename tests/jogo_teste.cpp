@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <unistd.h>
@@ -175,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Profundidades, Laco, ::testing::Values(32, 16),
 // Start-up faults end the game with status -1 and a message naming the file,
 // on standard error, where the death test reads it (with no system driver
 // there is no box).
-void carrega_ou_morre(const char* nome, int largura, int altura) {
-    destroy_bitmap(imagem::carrega(nome, largura, altura));
+void carrega_ou_morre(const char* nome, imagem::Vaga vaga) {
+    destroy_bitmap(imagem::carrega(nome, vaga));
     std::fprintf(stderr, "loaded\n");
     std::exit(0);
 }
@@ -184,52 +185,84 @@ void carrega_ou_morre(const char* nome, int largura, int altura) {
 TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
     set_color_depth(32);
     apoio::PastaDeJogo pasta;
+    // The template, where the game finds it in a checkout.
+    std::filesystem::create_directory(pasta.raiz() + "/docs");
+    std::ofstream(pasta.raiz() + "/docs/modelo-folha.png") << "a picture";
     const std::string boa = apoio::bytes_bmp(703, 359);
     const std::string v5 = apoio::bytes_bmp_v5(703, 359);
+    const std::string para_folha = "convert picture.png -fuzz 20% -transparent magenta \\\n"
+                                   "  -background magenta -flatten -type TrueColor BMP3:x.bmp\n"
+                                   "In GIMP: with the background colour set to FF00FF, choose\n"
+                                   "Image > Flatten Image; then File > Export As, under this name; in the\n"
+                                   "BMP options, tick \"Do not write color space information\" and, under\n"
+                                   "Advanced Options, choose 24 bits (R8 G8 B8).";
+    const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
+                               "over the template sheet, which has each frame in its place:\n" +
+                               pasta.raiz() + "/docs/modelo-folha.png\n"
+                               "and save it under this name as a BMP the game reads; from a PNG, with\n"
+                               "ImageMagick, in its folder:\n" +
+                               std::string(para_folha).replace(8, 11, "boat.png");
     const struct {
         const char* nome;
         std::function<void()> prepara;
-        int largura, altura;
+        imagem::Vaga vaga;
         std::string depois;  // what follows the first line
     } casos[] = {
-        {"missing", [] {}, 0, 0,
+        {"missing", [] {}, imagem::Vaga::folha,
          "No such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
          "Looked for in the working directory:\n" + pasta.raiz()},
-        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, 0, 0,
+        {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, imagem::Vaga::mar,
          "The file is empty.\nCopy or save the picture there again."},
-        {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, 0, 0,
+        {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, imagem::Vaga::folha,
          "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n"
-         "convert picture.png -background '#FF00FF' -flatten \\\n"
-         "  -type TrueColor BMP3:x.bmp\n"
-         "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
-         "\"Do not write color space information\" and, under Advanced Options,\n"
-         "choose 24 bits (R8 G8 B8)."},
-        {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, 0, 0,
+         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n" + para_folha},
+        {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, imagem::Vaga::folha,
          "Its header is 124 bytes long, a newer kind the game cannot read.\n"
          "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
          "in GIMP with \"Do not write color space information\"."},
-        {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, 0, 0,
+        {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, imagem::Vaga::folha,
          "The file is cut short (758261 bytes of 758262).\n"
          "It was not copied or saved whole: copy or save it again."},
-        {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, 0, 0,
+        {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, imagem::Vaga::mar,
          "It is a directory, not an image file.\n"
          "Remove it and put the BMP picture itself there, under the same name."},
-        {"one column short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(702, 359)); }, 703, 359,
-         "The image is 702 x 359 pixels, it must be at least 703 x 359."},
-        {"one row short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(703, 358)); }, 703, 359,
-         "The image is 703 x 358 pixels, it must be at least 703 x 359."},
+        {"sheet one column short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(702, 359)); },
+         imagem::Vaga::folha, "The image is 702 x 359 pixels, it must be at least 703 x 359.\n" + modelo},
+        {"sheet one row short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(703, 358)); }, imagem::Vaga::folha,
+         "The image is 703 x 358 pixels, it must be at least 703 x 359.\n" + modelo},
+        // Drawn from row 1200 up to row 616 at most, a sea of 616 rows is
+        // never seen.
+        {"sea never seen", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(800, 616)); }, imagem::Vaga::mar,
+         "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n"
+         "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
+         "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
+         "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
+         "always, and never jumps. With ImageMagick, in its folder:\n"
+         "convert x.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
+         "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
+         "  BMP3:x.bmp"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         std::filesystem::remove_all(pasta.caminho("x.bmp"));
         c.prepara();
         const std::string esperado = "Cannot load " + pasta.caminho("x.bmp") + ":\n" + c.depois + "\n";
-        EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.largura, c.altura),
-                    ::testing::ExitedWithCode(255), "^" + apoio::literal(esperado) + "$");
+        EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", c.vaga), ::testing::ExitedWithCode(255),
+                    "^" + apoio::literal(esperado) + "$");
     }
+    // Loaded: a sheet just large enough, and a sea just tall enough to be
+    // seen, which is noted (here on standard error alone: no X, no box).
     pasta.grava_bytes("x.bmp", boa);
-    EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", 703, 359), ::testing::ExitedWithCode(0), "^loaded\n$");
+    EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", imagem::Vaga::folha), ::testing::ExitedWithCode(0),
+                "^loaded\n$");
+    pasta.grava_bytes("x.bmp", apoio::bytes_bmp(800, 617));
+    EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", imagem::Vaga::mar), ::testing::ExitedWithCode(0),
+                "^The sea is 800 x 617 pixels, less than the 800 x 1800 that covers the\n"
+                "window, so part of each pass is black:\n" + apoio::literal(pasta.caminho("x.bmp")) +
+                    "\n(.+\n)+loaded\n$");
+    pasta.grava_bytes("x.bmp", apoio::bytes_bmp(800, 1800));
+    EXPECT_EXIT(carrega_ou_morre("Arquivos//Imagens//x.bmp", imagem::Vaga::mar), ::testing::ExitedWithCode(0),
+                "^loaded\n$");
 }
 
 }  // namespace

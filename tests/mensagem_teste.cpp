@@ -1,13 +1,18 @@
 // The failure text: the player's file by its full path and what to do, in
 // lines of at most 72 characters, a path never broken.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "bmp_feito.h"
 #include "imagem_bmp.h"
 #include "mensagem.h"
 
@@ -41,11 +46,11 @@ TEST(EmLinhas, BreaksAtTheLastSpaceThatFitsAndNeverInsideAWord) {
 // the launcher: by links from its working directory.
 class ImagemRecusada : public ::testing::Test {
 protected:
-    // The text for a file the game opens at Arquivos//Imagens//nome, as the
-    // check found it.
-    std::string texto(const std::string& nome) const {
+    // The text for a file the game opens at Arquivos//Imagens//nome, for
+    // that place, as the check found it.
+    std::string texto(const std::string& nome, imagem::Vaga vaga = imagem::Vaga::folha) const {
         const std::string caminho = "Arquivos//Imagens//" + nome;
-        return mensagem::imagem_recusada(caminho, bmp::examina(caminho.c_str()));
+        return mensagem::imagem_recusada(caminho, bmp::examina(caminho.c_str()), vaga);
     }
     // A file of the player's in a folder of their own, linked from the game's.
     std::string do_jogador(const std::string& nome, const std::string& bytes, const std::string& pasta = "proprias") {
@@ -59,48 +64,218 @@ protected:
     const std::string raiz = std::filesystem::canonical(jogo.raiz()).string();
 };
 
-TEST_F(ImagemRecusada, AMissingFileNamesTheWorkingDirectoryItWasLookedForIn) {
-    EXPECT_EQ(texto("mar.bmp"), "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
-                                "No such file or directory.\n"
-                                "Start the game from the folder that holds Arquivos/Imagens/.\n"
-                                "Looked for in the working directory:\n" + raiz);
+// Every line at most 72 characters, but for a path or a command with its
+// path, which is never broken.
+::testing::AssertionResult curtas(const std::string& texto, const std::vector<std::string>& longas = {}) {
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);)
+        if (l.size() > 72 && std::find(longas.begin(), longas.end(), l) == longas.end())
+            return ::testing::AssertionFailure() << "a line of " << l.size() << ": " << l;
+    return ::testing::AssertionSuccess();
 }
 
-TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDo) {
-    const std::string imagemagick = "With ImageMagick, in its folder:\n"
-                                    "convert Objeto1b.bmp -background '#FF00FF' -flatten \\\n"
-                                    "  -type TrueColor BMP3:Objeto1b.bmp\n";
-    const std::string gimp = "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
-                             "\"Do not write color space information\" and, under Advanced Options,\n"
-                             "choose 24 bits (R8 G8 B8).";
+TEST_F(ImagemRecusada, AMissingFileNamesTheWorkingDirectoryItWasLookedForIn) {
+    EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar), "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
+                                                   "No such file or directory.\n"
+                                                   "Start the game from the folder that holds Arquivos/Imagens/.\n"
+                                                   "Looked for in the working directory:\n" + raiz);
+}
+
+const std::string gimp_folha =
+    "In GIMP: with the background colour set to FF00FF, choose\n"
+    "Image > Flatten Image; then File > Export As, under this name; in the\n"
+    "BMP options, tick \"Do not write color space information\" and, under\n"
+    "Advanced Options, choose 24 bits (R8 G8 B8).";
+const std::string gimp_mar =
+    "In GIMP: with the background colour set to a colour of your sea, choose\n"
+    "Image > Flatten Image; then File > Export As, under this name; in the\n"
+    "BMP options, tick \"Do not write color space information\" and, under\n"
+    "Advanced Options, choose 24 bits (R8 G8 B8).";
+// Magenta behind what is transparent, and what is nearly magenta made so.
+std::string para_folha(const std::string& de, const std::string& para) {
+    return "convert " + de + " -fuzz 20% -transparent magenta \\\n"
+           "  -background magenta -flatten -type TrueColor BMP3:" + para + "\n";
+}
+const std::string folha_sem_perdas = "Save it as a BMP the game reads, with magenta (#FF00FF) where it is\n"
+                                     "transparent: the sea shows through that colour alone. With ImageMagick,\n"
+                                     "in its folder:\n" + para_folha("Objeto1b.bmp", "Objeto1b.bmp") + gimp_folha;
+
+TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsPlace) {
+    using imagem::Vaga;
     const struct {
         const char* nome;
-        std::string bytes, linhas;
+        std::string arquivo, bytes;
+        Vaga vaga;
+        std::string linhas;
     } casos[] = {
-        {"png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-         "It is a PNG picture, not a BMP.\nSave it as a BMP the game reads. " + imagemagick + gimp},
-        {"jpeg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10),
-         "It is a JPEG picture, not a BMP.\nSave it as a BMP the game reads. " + imagemagick + gimp},
-        {"icon", std::string("\0\0\1\0\1\0\x20\x20", 8),
-         "It is an ICO picture, not a BMP.\nSave it as a BMP the game reads. " + imagemagick + gimp},
-        {"webp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16),
-         "It is a WebP picture, not a BMP.\nSave it as a BMP the game reads. " + imagemagick + gimp},
+        {"png sheet", "Objeto1b.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::folha,
+         "It is a PNG picture, not a BMP.\n" + folha_sem_perdas},
+        {"icon sheet", "Objeto1b.bmp", std::string("\0\0\1\0\1\0\x20\x20", 8), Vaga::folha,
+         "It is an ICO picture, not a BMP.\n" + folha_sem_perdas},
+        // A JPEG never keeps magenta exact.
+        {"jpeg sheet", "Objeto1b.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), Vaga::folha,
+         "It is a JPEG picture, not a BMP.\n"
+         "Save it as a BMP the game reads. The sea shows through magenta (#FF00FF)\n"
+         "alone, and the JPEG kept no colour exact: what is nearly magenta must\n"
+         "become magenta. With ImageMagick, in its folder:\n" + para_folha("Objeto1b.bmp", "Objeto1b.bmp") +
+             "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
+             "no antialiasing.\n"
+             "In GIMP: paint the background over with FF00FF, with no antialiasing;\n"
+             "then File > Export As, under this name; in the BMP options, tick \"Do not\n"
+             "write color space information\" and, under Advanced Options, choose 24\n"
+             "bits (R8 G8 B8)."},
+        // The sea's drawing leaves magenta out too: a colour of the sea.
+        {"png sea", "mar.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::mar,
+         "It is a PNG picture, not a BMP.\n"
+         "Save it as a BMP the game reads, with a colour of the sea where it is\n"
+         "transparent: the game leaves out magenta there too, and black shows\n"
+         "through. With ImageMagick, in its folder, with the game's own sea blue\n"
+         "(or one of yours in place of #0D3F6D):\n"
+         "convert mar.bmp -background '#0D3F6D' -flatten -type TrueColor \\\n"
+         "  BMP3:mar.bmp\n" + gimp_mar},
+        {"webp sea", "mar.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::mar,
+         "It is a WebP picture, not a BMP.\n"
+         "Save it as a BMP the game reads, with a colour of the sea where it is\n"
+         "transparent: the game leaves out magenta there too, and black shows\n"
+         "through. With ImageMagick, in its folder, with the game's own sea blue\n"
+         "(or one of yours in place of #0D3F6D):\n"
+         "convert mar.bmp -background '#0D3F6D' -flatten -type TrueColor \\\n"
+         "  BMP3:mar.bmp\n" + gimp_mar},
         // Nothing to convert from: the picture must be saved again.
-        {"plain text", "just some words\n",
+        {"plain text", "Objeto1b.bmp", "just some words\n", Vaga::folha,
          "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n"
-         "convert picture.png -background '#FF00FF' -flatten \\\n"
-         "  -type TrueColor BMP3:Objeto1b.bmp\n" + gimp},
-        {"cut short", apoio::bytes_bmp(703, 359).substr(0, 1000),
+         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n" +
+             para_folha("picture.png", "Objeto1b.bmp") + gimp_folha},
+        {"cut short", "Objeto1b.bmp", apoio::bytes_bmp(703, 359).substr(0, 1000), Vaga::folha,
          "The file is cut short (1000 bytes of 758262).\n"
          "It was not copied or saved whole: copy or save it again."},
-        {"empty", "", "The file is empty.\nCopy or save the picture there again."},
+        {"empty", "mar.bmp", "", Vaga::mar, "The file is empty.\nCopy or save the picture there again."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const std::string arquivo = do_jogador("Objeto1b.bmp", c.bytes);
-        EXPECT_EQ(texto("Objeto1b.bmp"), "Cannot load " + arquivo + ":\n" + c.linhas);
-        std::filesystem::remove(jogo.caminho("Objeto1b.bmp"));
+        const std::string arquivo = do_jogador(c.arquivo, c.bytes);
+        const std::string t = texto(c.arquivo, c.vaga);
+        EXPECT_EQ(t, "Cannot load " + arquivo + ":\n" + c.linhas);
+        EXPECT_TRUE(curtas(t));
+        std::filesystem::remove(jogo.caminho(c.arquivo));
+    }
+}
+
+// Cropped, never scaled: the frames and the sea's rows are counted from the
+// top left corner.
+TEST_F(ImagemRecusada, APictureTooLargeIsToldToCropItToWhatItsPlaceNeeds) {
+    apoio::Bmp enorme = apoio::bmp_de(apoio::Tipo::rgb, 24, 4, 2, [](int, int) { return 0; });
+    enorme.largura = 800;
+    enorme.altura = 5265;
+    const std::string mar = do_jogador("mar.bmp", enorme.bytes());
+    EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar),
+              "Cannot load " + mar + ":\n"
+              "It is 800 x 5265 pixels, larger than the 4096 x 4096 the game loads.\n"
+              "Crop it to 800 x 1800, do not scale it: scaled, it would no longer\n"
+              "repeat itself every 585 rows. With ImageMagick, in its folder:\n"
+              "convert mar.bmp -crop 800x1800+0+0 +repage -type TrueColor BMP3:mar.bmp");
+    enorme.largura = 5000;
+    enorme.altura = 359;
+    const std::string folha = do_jogador("Objeto2b.bmp", enorme.bytes());
+    EXPECT_EQ(texto("Objeto2b.bmp"),
+              "Cannot load " + folha + ":\n"
+              "It is 5000 x 359 pixels, larger than the 4096 x 4096 the game loads.\n"
+              "Crop it, do not scale it: the game reads each frame at its place,\n"
+              "counted from the top left corner. With ImageMagick, in its folder:\n"
+              "convert Objeto2b.bmp -crop 703x359+0+0 +repage -type TrueColor \\\n"
+              "  BMP3:Objeto2b.bmp");
+}
+
+// A sheet too small gets the template, where the game finds it: here, as in
+// a checkout, under the working directory.
+TEST_F(ImagemRecusada, ASheetTooSmallIsPointedToTheTemplate) {
+    std::filesystem::create_directory(raiz + "/docs");
+    std::ofstream(raiz + "/docs/modelo-folha.png") << "a picture";
+    bmp::Exame pequena = bmp::examina("Arquivos//Imagens//Objeto1b.bmp");
+    pequena.ausente = false;
+    pequena.pequena = true;
+    pequena.defeito = {"the image is 600 x 300 pixels, it must be at least 703 x 359", ""};
+    const std::string t = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", pequena, imagem::Vaga::folha);
+    EXPECT_EQ(t, "Cannot load " + raiz + "/Arquivos/Imagens/Objeto1b.bmp:\n"
+                 "The image is 600 x 300 pixels, it must be at least 703 x 359.\n"
+                 "Stretched, its frames would fall in the wrong places. Paint the boat\n"
+                 "over the template sheet, which has each frame in its place:\n" +
+                     raiz + "/docs/modelo-folha.png\n"
+                 "and save it under this name as a BMP the game reads; from a PNG, with\n"
+                 "ImageMagick, in its folder:\n" + para_folha("boat.png", "Objeto1b.bmp") + gimp_folha);
+}
+
+// Made of copies of its top 585 rows, a sea covers the window and scrolls
+// without a jump.
+const std::string mar_alto = "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
+                             "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
+                             "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
+                             "always, and never jumps. With ImageMagick, in its folder:\n"
+                             "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
+                             "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
+                             "  BMP3:mar.bmp";
+
+TEST_F(ImagemRecusada, ASeaTheWindowNeverReachesIsRefusedAndAShortOneNoted) {
+    bmp::Exame baixo;
+    baixo.pequena = true;
+    baixo.defeito = {"the image is 800 x 600 pixels, and a sea must be at least 617 rows tall to be seen at all", ""};
+    EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", baixo, imagem::Vaga::mar),
+              "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
+              "The image is 800 x 600 pixels, and a sea must be at least 617 rows tall\n"
+              "to be seen at all.\n" + mar_alto);
+    const std::string mar = do_jogador("mar.bmp", "");
+    EXPECT_EQ(mensagem::mar_incompleto("Arquivos//Imagens//mar.bmp", 640, 1500),
+              "The sea is 640 x 1500 pixels, less than the 800 x 1800 that covers the\n"
+              "window, so part of each pass is black:\n" + mar + "\n" + mar_alto);
+}
+
+// A file beside the missing one that differs only in case or extension is
+// named, with what makes it the picture the game reads; others are not.
+TEST_F(ImagemRecusada, ANearMissBesideAMissingPictureIsNamedWithWhatToDo) {
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string bom = apoio::bytes_bmp(703, 359);
+    const std::string renomeie = "Beside it is {outro}, which the game does not read: it reads\n"
+                                 "{nome}, spelt exactly so. Rename it, in its folder:\nmv {outro} {nome}";
+    const struct {
+        const char* caso;
+        std::string nome, outro, bytes;
+        imagem::Vaga vaga;
+        std::string linhas;
+    } casos[] = {
+        {"lower case", "Objeto1b.bmp", "objeto1b.bmp", bom, imagem::Vaga::folha, renomeie},
+        {"capitals", "mar.bmp", "MAR.BMP", bom, imagem::Vaga::mar,
+         "Beside it is MAR.BMP, which the game does not read: it reads mar.bmp,\n"
+         "spelt exactly so. Rename it, in its folder:\nmv MAR.BMP mar.bmp"},
+        {"a second extension", "Objeto2b.bmp", "Objeto2b.bmp.bmp", bom, imagem::Vaga::folha, renomeie},
+        {"a PNG", "Objeto1b.bmp", "Objeto1b.png", png, imagem::Vaga::folha,
+         "Beside it is Objeto1b.png, which the game does not read: it is a PNG\n"
+         "picture, not a BMP, and the game reads Objeto1b.bmp alone. Save it as a\n"
+         "BMP the game reads, with magenta (#FF00FF) where it is transparent: the\n"
+         "sea shows through that colour alone. With ImageMagick, in its folder:\n" +
+             para_folha("Objeto1b.png", "Objeto1b.bmp") + gimp_folha},
+        {"a JPEG of the sea", "mar.bmp", "Mar.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), imagem::Vaga::mar,
+         "Beside it is Mar.jpg, which the game does not read: it is a JPEG\n"
+         "picture, not a BMP, and the game reads mar.bmp alone. Save it as a BMP\n"
+         "the game reads, with a colour of the sea where it is transparent: the\n"
+         "game leaves out magenta there too, and black shows through. With\n"
+         "ImageMagick, in its folder, with the game's own sea blue (or one of\n"
+         "yours in place of #0D3F6D):\n"
+         "convert Mar.jpg -background '#0D3F6D' -flatten -type TrueColor \\\n"
+         "  BMP3:mar.bmp\n" + gimp_mar},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::filesystem::remove_all(raiz + "/Arquivos/Imagens");
+        std::filesystem::create_directories(raiz + "/Arquivos/Imagens");
+        std::ofstream(jogo.caminho(c.outro), std::ios::binary) << c.bytes;
+        // Neither the other player's sheet nor a name that is another.
+        std::ofstream(jogo.caminho("Objeto1c.bmp"), std::ios::binary) << bom;
+        std::ofstream(jogo.caminho(c.nome == "mar.bmp" ? "Objeto1b.bmp" : "mar.bmp"), std::ios::binary) << bom;
+        std::string linhas = c.linhas;
+        for (const auto& [de, por] : {std::pair<std::string, std::string>{"{outro}", c.outro}, {"{nome}", c.nome}})
+            for (std::size_t i; (i = linhas.find(de)) != std::string::npos;) linhas.replace(i, de.size(), por);
+        EXPECT_EQ(texto(c.nome, c.vaga),
+                  "Cannot load " + raiz + "/Arquivos/Imagens/" + c.nome + ":\nNo such file or directory.\n" + linhas);
     }
 }
 
@@ -108,8 +283,8 @@ TEST_F(ImagemRecusada, WhatStandsInThePicturesPlaceIsNamedWithWhatToPutThere) {
     std::filesystem::create_directory(jogo.caminho("mar.bmp"));
     std::filesystem::create_symlink("/dev/null", jogo.caminho("Objeto2b.bmp"));
     const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
-    EXPECT_EQ(texto("mar.bmp"), "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
-                                "It is a directory, not an image file.\n" + em_seu_lugar);
+    EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar), "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
+                                                   "It is a directory, not an image file.\n" + em_seu_lugar);
     EXPECT_EQ(texto("Objeto2b.bmp"), "Cannot load /dev/null:\nIt is a device, not an image file.\n" + em_seu_lugar);
 }
 
@@ -129,31 +304,40 @@ TEST_F(ImagemRecusada, AMissingFileBehindALinkIsNamedAndNotTheWorkingDirectory) 
 }
 
 // Paths are never broken and commands are kept whole: a long one goes on a
-// line of its own.
+// line of its own. The way out fits who owns the file: only its owner may
+// chmod it.
 TEST_F(ImagemRecusada, AnUnreadableFileGetsTheCommandThatLetsTheGameReadIt) {
     const std::string curta = do_jogador("mar.bmp", "x");
     const std::string longa = do_jogador("Objeto1b.bmp", "x", "it's a folder with a long name " + std::string(40, 'x'));
     bmp::Exame ilegivel;
     ilegivel.ilegivel = true;
     ilegivel.defeito.fato = "Permission denied";
-    EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", ilegivel),
+    EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", ilegivel, imagem::Vaga::mar),
               "Cannot load " + curta + ":\nPermission denied.\nLet the game read it, in a terminal:\nchmod a+r " + curta);
     std::string aspas = longa;
     aspas.replace(aspas.find('\''), 1, "'\\''");
-    const std::string texto = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", ilegivel);
+    const std::string texto = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", ilegivel, imagem::Vaga::folha);
     EXPECT_EQ(texto, "Cannot load this picture:\n" + longa +
                          "\nPermission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n'" + aspas + "'");
-    std::istringstream linhas(texto);
-    for (std::string l; std::getline(linhas, l);)
-        EXPECT_TRUE(l.size() <= 72 || l == longa || l == "'" + aspas + "'") << l;
+    EXPECT_TRUE(curtas(texto, {longa, "'" + aspas + "'"}));
+    if (geteuid() != 0) GTEST_SKIP() << "only root makes a file someone else's";
+    // Another's file, as `sudo cp` leaves it, in one's own folder: put back
+    // as one's own. (In another's folder too it needs sudo: root may write
+    // anywhere, so the game as nobody shows that, in defeitos_teste.)
+    ASSERT_EQ(chown(curta.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", ilegivel, imagem::Vaga::mar),
+              "Cannot load " + curta + ":\nPermission denied.\n"
+              "It belongs to nobody, so you cannot change who may read it; remove it,\n"
+              "in a terminal:\nrm -f " + curta + "\nand copy your picture there again as yourself (without sudo).");
 }
 
 TEST_F(ImagemRecusada, ExistingAdviceKeepsItsOwnLines) {
     do_jogador("mar.bmp", apoio::bytes_bmp_v5(4, 2));
-    EXPECT_EQ(texto("mar.bmp"), "Cannot load " + raiz + "/proprias/mar.bmp:\n"
-                                "Its header is 124 bytes long, a newer kind the game cannot read.\n"
-                                "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-                                "in GIMP with \"Do not write color space information\".");
+    EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar),
+              "Cannot load " + raiz + "/proprias/mar.bmp:\n"
+              "Its header is 124 bytes long, a newer kind the game cannot read.\n"
+              "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
+              "in GIMP with \"Do not write color space information\".");
 }
 
 }  // namespace

@@ -491,8 +491,10 @@ Retangulo espera_caixa(Display* d, const janela::Processo& jogo, janela::Imagem&
 struct Caixa {
     std::string dado;  // the start of the text, line breaks and all
     std::string desenhado;  // every line the box drew, one after the other
+    std::vector<std::string> linhas;  // the same, each line apart
 };
-std::optional<Caixa> texto_da_caixa(const janela::Processo& jogo) {
+// `inicio`: how the text begins, to tell its lines from the button's.
+std::optional<Caixa> texto_da_caixa(const janela::Processo& jogo, const std::string& inicio) {
     const std::string erro = jogo.erro();
     std::smatch m;
     if (!std::regex_search(erro, m, std::regex("MSGBOX_OnInit L\"((?:[^\"\\\\]|\\\\.)*)\""))) return std::nullopt;
@@ -507,18 +509,21 @@ std::optional<Caixa> texto_da_caixa(const janela::Processo& jogo) {
     for (auto i = std::sregex_iterator(erro.begin(), erro.end(), linha); i != std::sregex_iterator(); ++i) {
         const std::string texto = sem_escapes((*i)[4]), aqui = (*i)[1].str() + (*i)[3].str();
         const int altura = std::stoi((*i)[2]);
-        if (onde.empty() && texto.rfind("Cannot load", 0) == 0) onde = aqui;
+        if (onde.empty() && texto.rfind(inicio.substr(0, 10), 0) == 0) onde = aqui;
         if (onde.empty() || aqui != onde) continue;
         if (altura <= y) break;
         y = altura;
         c.desenhado += texto;
+        c.linhas.push_back(texto);
     }
     return c;
 }
 
 // The box shows all of `esperado`: it begins as given, and the box drew it
-// whole (in lines of its own), once it has painted it; lines of the text
-// are at most 72 characters but for the `longas`.
+// whole (in lines of its own), once it has painted it. The box wraps the
+// prose itself, so the text breaks no sentence: each of its lines ends one,
+// or is one of the `longas` (paths) or a command, which the box must draw
+// whole, on a line of its own.
 // The box breaks lines where it likes, at a space it then leaves out (Wine
 // 10's box is narrower than Wine 8's), so what it drew is compared with
 // neither spaces nor line breaks.
@@ -535,11 +540,17 @@ std::string com_crlf(const std::string& s) {
     return r;
 }
 
+bool comando(const std::string& linha) {
+    for (const char* c : {"magick ", "ren ", "del "})
+        if (linha.rfind(c, 0) == 0) return true;
+    return false;
+}
+
 void confere(const janela::Processo& jogo, const std::string& esperado, const std::vector<std::string>& longas) {
     const std::string sem_quebras = sem_brancos(esperado);
     std::optional<Caixa> caixa;
     const auto fim = std::chrono::steady_clock::now() + paciencia;
-    while (!((caixa = texto_da_caixa(jogo)) && sem_brancos(caixa->desenhado) == sem_quebras) &&
+    while (!((caixa = texto_da_caixa(jogo, esperado)) && sem_brancos(caixa->desenhado) == sem_quebras) &&
            std::chrono::steady_clock::now() < fim)
         std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(caixa) << "no box in Wine's trace: " << jogo.erro().substr(0, 2000);
@@ -551,8 +562,14 @@ void confere(const janela::Processo& jogo, const std::string& esperado, const st
     for (auto i = erro.find(escrito); i != std::string::npos; i = erro.find(escrito, i + 1)) ++vezes;
     EXPECT_EQ(vezes, 1u) << "times on standard error";
     std::istringstream linhas(esperado);
-    for (std::string l; std::getline(linhas, l);)
-        EXPECT_TRUE(l.size() <= 72 || std::find(longas.begin(), longas.end(), l) != longas.end()) << l;
+    for (std::string l; std::getline(linhas, l);) {
+        if (comando(l))
+            EXPECT_NE(std::find(caixa->linhas.begin(), caixa->linhas.end(), l), caixa->linhas.end())
+                << "the box split the command " << l;
+        else
+            EXPECT_TRUE(l.back() == '.' || l.back() == ':' || std::find(longas.begin(), longas.end(), l) != longas.end())
+                << "a line broken inside a sentence, which the box then breaks again: " << l;
+    }
 }
 
 // Return presses its OK once it has the focus: given to the X window the
@@ -605,8 +622,8 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     const std::string arquivo = pasta + "\\Arquivos\\Imagens\\Objeto2b.bmp";
     confere(*jogo,
             "Cannot load this picture:\n" + arquivo + "\nNo such file or directory.\n"
-            "If you started jogo.exe from inside the zip, extract the whole folder\n"
-            "first (Extract All), then start jogo.exe there.\n"
+            "If you started jogo.exe from inside the zip, extract the whole folder first (Extract All), then "
+            "start jogo.exe there.\n"
             "Looked for in the working directory:\n" + pasta,
             {pasta, arquivo});
 
@@ -614,6 +631,42 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     const auto status = aperta_ok(d, caixa, *jogo);
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, -1);
+}
+
+// A sea that leaves black is played, and noted in the box once the game has
+// ended: over the live window the box would be painted over, and would take
+// the keyboard from the game. Escape still ends it with 0.
+TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    set_color_depth(24);
+    apoio::grava_bmp24(this->em("Arquivos/Imagens/mar.bmp"), apoio::mar_numerado(800, 1200));
+    const auto jogo = this->inicia("+msgbox,+font");
+    this->canto(*jogo);
+    ASSERT_FALSE(this->HasFailure());
+    this->foca();
+    ASSERT_FALSE(this->HasFailure());
+    EXPECT_EQ(jogo->erro().find("MSGBOX_OnInit"), std::string::npos) << "a box while the game is played";
+    Display* d = this->x->d();
+    janela::segura(d, {"Escape"}, 200ms);
+    const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
+    ASSERT_GE(caixa.largura(), 250) << "no note once the game ended; stderr: " << jogo->erro().substr(0, 2000);
+    EXPECT_GT(caixa.pontos, caixa.largura() * caixa.altura() * 3 / 4) << "the box is painted over";
+    const std::string arquivo = no_windows(this->em("")) + "\\Arquivos\\Imagens\\mar.bmp";
+    confere(*jogo,
+            "The sea is 800 x 1200 pixels, less than the 800 x 1800 that covers the window, so part of each pass "
+            "is black:\n" + arquivo + "\n"
+            "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it scrolls, jumping back every "
+            "585 rows. A sea of 800 x 1800 made of copies of its top 800 x 585 (stretched to that size if "
+            "smaller) covers it always, and never jumps. With ImageMagick, in its folder:\n"
+            "magick mar.bmp PNG:t\n"
+            "magick t -crop 800x585+0+0 +repage t\n"
+            "magick t -resize 800x585! t\n"
+            "magick t -duplicate 3 -append t\n"
+            "magick t -crop 800x1800+0+0 +repage t\n"
+            "magick t BMP3:mar.bmp\n"
+            "del t",
+            {arquivo});
+    EXPECT_EQ(aperta_ok(d, caixa, *jogo), std::optional<int>(0));
 }
 
 // What to do, the Windows way: started outside its folder, as a shortcut
@@ -637,25 +690,32 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
     } casos[] = {
         {"from another folder", outra.caminho(), this->exe(),
          "Cannot load " + vazia + falta + "The pictures are beside jogo.exe, in its own folder:\n" + pasta +
-             "\nbut the game was started in another. Start jogo.exe from its own folder;\n"
-             "in a shortcut, set \"Start in\" to that folder.\n"
+             "\nbut the game was started in another. Start jogo.exe from its own folder; in a shortcut, set "
+             "\"Start in\" to that folder.\n"
              "Looked for in the working directory:\n" + vazia,
-         {}},
+         {pasta, "Cannot load " + vazia + "\\Arquivos\\Imagens\\mar.bmp:", vazia}},
         {"alone", so_o_exe, "jogo.exe",
          "Cannot load " + so + falta +
-             "If you started jogo.exe from inside the zip, extract the whole folder\n"
-             "first (Extract All), then start jogo.exe there.\n"
+             "If you started jogo.exe from inside the zip, extract the whole folder first (Extract All), then "
+             "start jogo.exe there.\n"
              "Looked for in the working directory:\n" + so,
-         {}},
-        // Its path is 65 characters: on a line of its own.
+         {"Cannot load " + so + "\\Arquivos\\Imagens\\mar.bmp:", so}},
+        // Its path is 65 characters: on a line of its own. A sea's
+        // transparent part is made the sea's blue, a step at a time, each
+        // short enough for the box.
         {"a PNG", "", "jogo.exe",
          "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
              "It is a PNG picture, not a BMP.\n"
-             "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
-             "magick mar.bmp -background \"#FF00FF\" -flatten BMP3:mar.bmp\n"
-             "In GIMP: File > Export As, under this name; in the BMP options, tick\n"
-             "\"Do not write color space information\" and, under Advanced Options,\n"
-             "choose 24 bits (R8 G8 B8).",
+             "Save it as a BMP the game reads, with a colour of the sea where it is transparent: the game "
+             "leaves out magenta there too, and black shows through. With ImageMagick, in its folder, with the "
+             "game's own sea blue (or one of yours in place of #0D3F6D):\n"
+             "magick mar.bmp PNG:t\n"
+             "magick t -background \"#0D3F6D\" -flatten t\n"
+             "magick t BMP3:mar.bmp\n"
+             "del t\n"
+             "In GIMP: with the background colour set to a colour of your sea, choose Image > Flatten Image; "
+             "then File > Export As, under this name; in the BMP options, tick \"Do not write color space "
+             "information\" and, under Advanced Options, choose 24 bits (R8 G8 B8).",
          {pasta + "\\Arquivos\\Imagens\\mar.bmp"}},
     };
     for (const auto& c : casos) {
@@ -668,6 +728,62 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
         confere(*jogo, c.texto, c.longas);
         EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
     }
+}
+
+// Its commands followed as written, on a JPEG in a sheet's place: run in the
+// picture's folder, Debian's convert standing in for Windows' magick (the
+// same program, one version apart) and rm for del, then the game shows
+// player 1 over the sea with no magenta left round it.
+TEST_F(SobWineSemDesktop, ItsCommandsFollowedAsWrittenGiveASheetShownWithoutMagenta) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    const std::string imagens = this->em("Arquivos/Imagens");
+    const Saida jpeg = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin convert Objeto1b.bmp -quality 92 "
+                            "JPEG:Objeto1b.bmp");
+    ASSERT_EQ(jpeg.status, 0) << jpeg.texto;
+    std::string texto;
+    {
+        const auto jogo = this->inicia("+msgbox,+font");
+        const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
+        ASSERT_GE(caixa.largura(), 250) << "no box; stderr: " << jogo->erro().substr(0, 2000);
+        // The whole text, as standard error has it in CRLF lines.
+        const std::string erro = jogo->erro();
+        const auto inicio = erro.find("Cannot load");
+        ASSERT_NE(inicio, std::string::npos);
+        texto = erro.substr(inicio, erro.find("del t\r\n", inicio) + 7 - inicio);
+        EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
+    }
+    std::string script;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.rfind("magick ", 0) == 0) script += "convert " + l.substr(7) + "\n";
+        else if (l.rfind("del ", 0) == 0) script += "rm " + l.substr(4) + "\n";
+    }
+    ASSERT_NE(script.find("BMP3:Objeto1b.bmp"), std::string::npos) << texto;
+    janela::Pasta aqui;
+    std::ofstream(aqui.caminho() + "/conselho.sh") << script;
+    const Saida feito = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin sh -e " + aspas(aqui.caminho() + "/conselho.sh"));
+    ASSERT_EQ(feito.status, 0) << script << feito.texto;
+
+    const auto jogo = this->inicia();
+    const auto [ox, oy] = this->canto(*jogo);
+    ASSERT_FALSE(this->HasFailure());
+    const Cena c = this->janela_do_jogo(ox, oy);
+    EXPECT_EQ(c.mascara, 0) << "magenta pixels in the window";
+    int rosados = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int i = 0; i < 800; ++i) {
+            const janela::Cor& p = this->ultima.em(ox + i, oy + y);
+            rosados += p.r > 150 && p.b > 150 && p.g < 100;
+        }
+    EXPECT_EQ(rosados, 0) << "pixels nearly magenta in the window";
+    EXPECT_EQ(c.jogador[0].quadro, partida::baixo) << partida::texto(0, c.jogador[0]);
+    this->foca();
+    ASSERT_FALSE(this->HasFailure());
+    janela::aperta(this->x->d(), "Escape");
+    const auto status = codigo_de_saida(*jogo, paciencia);
+    janela::solta(this->x->d(), "Escape");
+    EXPECT_EQ(status, std::optional<int>(0));
 }
 
 // The icon as the program carries it: its one 32 x 32 image of 256 colours,
