@@ -261,7 +261,7 @@ fs::path modelo() {
 }
 
 void onde_iniciar(Texto& t, const std::string&) {
-    t.prosa("Start the game from the folder that holds Arquivos/Imagens/.");
+    t.prosa(std::string("Start the game from the folder that holds ") + mundo::pasta_imagens + "/.");
 }
 
 // The launcher's folder of links is not where the player's picture is:
