@@ -54,7 +54,7 @@ protected:
 };
 janela::Pasta* Zip::aberto = nullptr;
 
-TEST_F(Zip, HoldsTheProgramItsImagesAndTheTexts) {
+TEST_F(Zip, HoldsTheProgramItsImagesTheTemplateAndTheTexts) {
     std::set<std::string> achados;
     for (const auto& e : fs::recursive_directory_iterator(aberto->caminho()))
         if (e.is_regular_file()) achados.insert(fs::relative(e.path(), aberto->caminho()).generic_string());
@@ -65,9 +65,11 @@ TEST_F(Zip, HoldsTheProgramItsImagesAndTheTexts) {
         pasta_do_zip + "/Arquivos/Imagens/mar.bmp",
         pasta_do_zip + "/Arquivos/Imagens/Objeto1b.bmp",
         pasta_do_zip + "/Arquivos/Imagens/Objeto2b.bmp",
+        pasta_do_zip + "/modelo-folha.png",
     };
     EXPECT_EQ(achados, esperados);
     EXPECT_EQ(conteudo(em("Arquivos/Imagens/mar.bmp")), conteudo(std::string(ARTE_DIR) + "/mar.bmp"));
+    EXPECT_TRUE(conteudo(em("modelo-folha.png")) == conteudo(MODELO_ARQUIVO)) << "the template, as in docs/";
     const std::string leia = conteudo(em("README.txt"));
     EXPECT_NE(leia.find("Escape"), std::string::npos);
     EXPECT_NE(leia.find("\r\n"), std::string::npos) << "Windows line ends";
