@@ -73,6 +73,10 @@ TEST_F(Zip, HoldsTheProgramItsImagesTheTemplateAndTheTexts) {
     const std::string leia = conteudo(em("README.txt"));
     EXPECT_NE(leia.find("Escape"), std::string::npos);
     EXPECT_NE(leia.find("\r\n"), std::string::npos) << "Windows line ends";
+    // Its section on the player's own pictures names the files as the zip
+    // holds them.
+    for (const char* nome : {"modelo-folha.png", "Arquivos\\Imagens", "mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
+        EXPECT_NE(leia.find(nome), std::string::npos) << nome;
     const std::string licenca = conteudo(em("LICENSE.txt"));
     EXPECT_NE(licenca.find("MIT License\r\n"), std::string::npos);
     // The icon the exe carries keeps the library's own terms.
