@@ -36,6 +36,7 @@ if(WIN32)
   # Explorer makes its own folder), a text for players and the licence.
   jogo_instala(TARGETS jogo RUNTIME DESTINATION .)
   jogo_instala(FILES ${JOGO_IMAGENS_ARQUIVOS} DESTINATION ${JOGO_PASTA_IMAGENS})
+  jogo_instala(FILES ${PROJECT_SOURCE_DIR}/docs/modelo-folha.png DESTINATION .)  # the template README.txt points to
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
   # The licence: the MIT text, then the terms of the icon the exe carries,
   # both as pacote/copyright gives them.

@@ -99,6 +99,14 @@ TYPED_TEST(Jogador, OneDirectionAFrameInAFixedOrder) {
         {"up and right: up only", alto_baixo(250, 250), {cima, direita}, "----", alto_cima(250, 249)},
         {"up and right at the top: right", alto_baixo(250, 0), {cima, direita}, "----", largo_direita(251, 56)},
         {"up and down: up", alto_baixo(250, 250), {cima, baixo}, "----", alto_cima(250, 249)},
+        {"up and down at the top: down", alto_cima(250, 0), {cima, baixo}, "----", alto_baixo(250, 1)},
+        {"up and left: up", alto_baixo(250, 250), {cima, esquerda}, "----", alto_cima(250, 249)},
+        {"down and right: down", alto_cima(250, 250), {baixo, direita}, "----", alto_baixo(250, 251)},
+        {"down and left: down", alto_cima(250, 250), {baixo, esquerda}, "----", alto_baixo(250, 251)},
+        {"all four: up", alto_baixo(250, 250), {cima, baixo, direita, esquerda}, "----", alto_cima(250, 249)},
+        {"all four, up barred: down", alto_cima(250, 250), {cima, baixo, direita, esquerda}, "c---", alto_baixo(250, 251)},
+        {"all four, up and down barred: right", alto_baixo(250, 250), {cima, baixo, direita, esquerda}, "cb--",
+         largo_direita(251, 306)},
         {"up barred: down", alto_baixo(250, 250), {cima, baixo}, "c---", alto_baixo(250, 251)},
         {"right and left: right", largo_esquerda(250, 250), {direita, esquerda}, "----", largo_direita(251, 250)},
         {"right barred: left", largo_direita(250, 250), {direita, esquerda}, "--d-", largo_esquerda(249, 250)},
@@ -138,6 +146,14 @@ TYPED_TEST(Jogador, TurnsSwingPastTheRightAndBottomBorders) {
     EXPECT_EQ(this->move({direita}), largo_direita(251, 479));
     EXPECT_EQ(this->move({baixo}), alto_baixo(307, 480)) << "bottom edge at 657";
     EXPECT_EQ(this->move({baixo}), alto_baixo(307, 480));
+}
+
+TYPED_TEST(Jogador, UpAndRightOnTheTopBorderCrabRightToTheRightBorder) {
+    this->poe(alto_cima(250, 0));
+    EXPECT_EQ(this->move({cima, direita}), largo_direita(251, 56));
+    EXPECT_EQ(this->move({cima, direita}), alto_cima(307, 55));
+    EXPECT_EQ(this->move({cima, direita}, 55), alto_cima(307, 0)) << "57 pixels right every 57 frames";
+    EXPECT_EQ(this->move({cima, direita}, 57 * 20), alto_cima(763, 0)) << "763 + 65 is past 800: right is barred";
 }
 
 TYPED_TEST(Jogador, UpAndLeftOnTheTopBorderDriftsRightAndWraps) {

@@ -409,6 +409,36 @@ Cor captura(Display* d, Window w, int x, int y) {
     return c;
 }
 
+bool pede_fechar(Display* d, Window w) {
+    for (;;) {
+        Window raiz, pai, *filhos = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &raiz, &pai, &filhos, &n)) return false;
+        if (filhos) XFree(filhos);
+        if (pai == raiz) break;
+        w = pai;
+    }
+    const Atom protocolos = XInternAtom(d, "WM_PROTOCOLS", False), fechar = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    Atom* aceitos = nullptr;
+    int n = 0;
+    bool aceita = false;
+    if (XGetWMProtocols(d, w, &aceitos, &n)) {
+        aceita = std::find(aceitos, aceitos + n, fechar) != aceitos + n;
+        XFree(aceitos);
+    }
+    if (!aceita) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocolos;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(fechar);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    return true;
+}
+
 void aperta(Display* d, const char* t) { tecla(d, t, true); }
 void solta(Display* d, const char* t) { tecla(d, t, false); }
 

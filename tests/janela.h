@@ -108,6 +108,11 @@ Imagem captura(Display* d, Window w);
 bool espera_quadro(Display* d, Window w, milliseconds prazo);
 Cor captura(Display* d, Window w, int x, int y);  // one pixel
 
+// What a window manager sends when its close button or Alt+F4 is pressed:
+// WM_DELETE_WINDOW to the top-level window holding `w`. False if that
+// window does not take the request (names no WM_DELETE_WINDOW).
+bool pede_fechar(Display* d, Window w);
+
 void aperta(Display* d, const char* tecla);  // e.g. "Escape", "Up", "w"
 void solta(Display* d, const char* tecla);
 // Holds the keys for a while, long enough for the game to see them.

@@ -94,6 +94,38 @@ TEST_P(Jogada, BordersStopTheFiguresAndTurnsSwingPastThem) {
     EXPECT_TRUE(em(c, 0, baixo, 56, 480, 65, 177));
 }
 
+TEST_P(Jogada, UpAndRightCrabAlongTheTopBorderToTheRightOne) {
+    if (janela::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
+    // Up wins until the top bars it; then right turns the figure wide and
+    // steps, up turns it tall 56 pixels on and climbs back, and so on, until
+    // right is barred: tall at x 763, its right edge 28 columns outside.
+    const Cena c = segura_ate_parar({"Up", "Right"});
+    EXPECT_TRUE(em(c, 0, cima, 763, 0, 65, 177));
+    EXPECT_TRUE(em(c, 1, baixo, 450, 250, 65, 177));
+}
+
+TEST_P(Jogada, PressedIntoACornerByTheOtherNoKeyMovesAFigureUntilTheOtherLeaves) {
+    if (janela::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
+    // Down wins over left: player 1 ends wide in the bottom left corner,
+    // its bottom row one past the window's.
+    Cena c = segura_ate_parar({"Down", "Left"});
+    EXPECT_TRUE(em(c, 0, esquerda, 0, 536, 177, 65));
+    // Player 2 comes the same way and stops against it, side by side: it
+    // bars player 1's up and right, the borders its down and left.
+    c = segura_ate_parar({"s", "a"});
+    EXPECT_TRUE(em(c, 1, esquerda, 177, 536, 177, 65));
+    const Figura preso = c.jogador[0];
+    for (const char* t : {"Up", "Down", "Right", "Left"}) {
+        c = toca({t});
+        EXPECT_TRUE(c.jogador[0] == preso) << t << ": " << texto(0, c.jogador[0]);
+    }
+    // Player 2 leaves; player 1 moves again.
+    c = segura_ate_parar({"d"});
+    EXPECT_TRUE(em(c, 1, direita, 623, 536, 177, 65));
+    c = segura_ate_parar({"Up"});
+    EXPECT_TRUE(em(c, 0, cima, 56, 0, 65, 177));
+}
+
 TEST_P(Jogada, AMoverStopsAgainstAStandingFigureAndDownFreesIt) {
     Cena c = segura_ate_parar({"Right"});
     EXPECT_TRUE(em(c, 0, direita, 273, 306, 177, 65)) << "273 + 177 = 450, player 2's left edge";

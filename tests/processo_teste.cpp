@@ -221,6 +221,32 @@ std::vector<int> sinais() {
 INSTANTIATE_TEST_SUITE_P(Sinais, Sinal, ::testing::ValuesIn(sinais()),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
+// From its window the game ends on Escape and on the library's own way out,
+// Ctrl+Alt+End, which is TERM sent by the library's keyboard thread: the
+// game ends as Escape ends it, then by TERM, which a shell reads as 143. The
+// window's close button and Alt+F4, a close request from the window
+// manager, do nothing.
+TEST_F(Programa, ACloseRequestDoesNothingAndCtrlAltEndEndsItAsTermDoes) {
+    imagens_de_tamanhos(pasta);
+    std::vector<std::string> args{"-c", "\"$@\"; echo $?", "sh"};
+    for (const std::string& a : janela::comando(RASTREIO_BIN)) args.push_back(a);
+    janela::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
+    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    ASSERT_NE(w, 0u) << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    ASSERT_TRUE(janela::pede_fechar(x.d(), w)) << "the window takes no close request";
+    // Nor do Ctrl and Alt with another key, or Ctrl+End.
+    janela::segura(x.d(), {"Control_L", "Alt_L", "Home"}, milliseconds(300));
+    janela::segura(x.d(), {"Control_L", "End"}, milliseconds(300));
+    EXPECT_FALSE(jogo.espera(milliseconds(500))) << "ended by a close request, Ctrl+Alt+Home or Ctrl+End";
+    janela::segura(x.d(), {"Control_L", "Alt_L", "End"}, milliseconds(300));
+    const auto status = jogo.espera(milliseconds(10000));
+    ASSERT_TRUE(status) << "still running after Ctrl+Alt+End";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(jogo.saida(), "143\n") << "stderr: " << jogo.erro();
+    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), rastreio_completo());
+}
+
 TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
     // As nohup starts it: the game outlives the terminal.
     std::vector<std::string> args{"-c", "trap '' HUP; exec \"$@\"", "sh"};

@@ -54,7 +54,7 @@ protected:
 };
 janela::Pasta* Zip::aberto = nullptr;
 
-TEST_F(Zip, HoldsTheProgramItsImagesAndTheTexts) {
+TEST_F(Zip, HoldsTheProgramItsImagesTheTemplateAndTheTexts) {
     std::set<std::string> achados;
     for (const auto& e : fs::recursive_directory_iterator(aberto->caminho()))
         if (e.is_regular_file()) achados.insert(fs::relative(e.path(), aberto->caminho()).generic_string());
@@ -65,12 +65,18 @@ TEST_F(Zip, HoldsTheProgramItsImagesAndTheTexts) {
         pasta_do_zip + "/Arquivos/Imagens/mar.bmp",
         pasta_do_zip + "/Arquivos/Imagens/Objeto1b.bmp",
         pasta_do_zip + "/Arquivos/Imagens/Objeto2b.bmp",
+        pasta_do_zip + "/modelo-folha.png",
     };
     EXPECT_EQ(achados, esperados);
     EXPECT_EQ(conteudo(em("Arquivos/Imagens/mar.bmp")), conteudo(std::string(ARTE_DIR) + "/mar.bmp"));
+    EXPECT_TRUE(conteudo(em("modelo-folha.png")) == conteudo(MODELO_ARQUIVO)) << "the template, as in docs/";
     const std::string leia = conteudo(em("README.txt"));
     EXPECT_NE(leia.find("Escape"), std::string::npos);
     EXPECT_NE(leia.find("\r\n"), std::string::npos) << "Windows line ends";
+    // Its section on the player's own pictures names the files as the zip
+    // holds them.
+    for (const char* nome : {"modelo-folha.png", "Arquivos\\Imagens", "mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
+        EXPECT_NE(leia.find(nome), std::string::npos) << nome;
     const std::string licenca = conteudo(em("LICENSE.txt"));
     EXPECT_NE(licenca.find("MIT License\r\n"), std::string::npos);
     // The icon the exe carries keeps the library's own terms.
@@ -422,6 +428,30 @@ TYPED_TEST(SobWine, EscapeEndsItWithZeroEveryTime) {
         ASSERT_TRUE(status) << "hung at exit";
         EXPECT_EQ(*status, 0);
     }
+}
+
+// From its window the game ends on Escape and on the library's own way out,
+// Ctrl+Alt+End, which on Windows aborts it: it closes at once with exit code
+// 3 (a box would hold it open). Alt+F4 and, where the game's window is an X
+// window of its own, the close request a desktop's close button sends do
+// nothing: the game goes on and takes keys.
+TYPED_TEST(SobWine, AltF4DoesNothingAndCtrlAltEndEndsItAtOnceWithThree) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    const auto jogo = this->inicia();
+    const auto [ox, oy] = this->canto(*jogo);
+    ASSERT_FALSE(this->HasFailure());
+    Display* d = this->x->d();
+    if (!TypeParam::virtual_)
+        ASSERT_TRUE(janela::pede_fechar(d, janela::janela_do_jogo(d, paciencia))) << "the window takes no close request";
+    this->foca();
+    ASSERT_FALSE(this->HasFailure());
+    janela::segura(d, {"Alt_L", "F4"}, 300ms);
+    const Cena c = this->segura_ate_parar(ox, oy, "Right");
+    EXPECT_TRUE(partida::em(c, 0, partida::direita, 273, 306, 177, 65)) << "the game no longer takes keys";
+    janela::segura(d, {"Control_L", "Alt_L", "End"}, 300ms);
+    const auto status = codigo_de_saida(*jogo, paciencia);
+    ASSERT_TRUE(status) << "still running after Ctrl+Alt+End";
+    EXPECT_EQ(*status, 3);
 }
 
 // Light grey, as Wine paints a message box; no sea, figure or desktop is.
