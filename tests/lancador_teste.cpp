@@ -292,12 +292,16 @@ protected:
         palco = new janela::Pasta;
         const Saida s = roda("DESTDIR=" + aspas(palco->caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
                              aspas(BUILD_DIR) + " --prefix /usr");
-        ASSERT_EQ(s.status, 0) << s.texto;
+        if (s.status != 0) falha = s.texto;
     }
     static void TearDownTestSuite() {
         delete palco;
         palco = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "the install failed"; }
+    static inline std::string falha;
     static std::string lancador() { return palco->caminho() + "/usr/games/jogo"; }
     static std::string programa() { return palco->caminho() + "/usr/lib/games/jogo/jogo"; }
     static std::string instalada(const std::string& nome) {

@@ -42,12 +42,16 @@ protected:
         aberto = new janela::Pasta;
         const Saida s = roda("cd " + aspas(aberto->caminho()) + " && " + aspas(CMAKE_BIN) + " -E tar xf " +
                              aspas(JOGO_ZIP));
-        ASSERT_EQ(s.status, 0) << s.texto;
+        if (s.status != 0) falha = "unpacking the zip: " + s.texto;
     }
     static void TearDownTestSuite() {
         delete aberto;
         aberto = nullptr;
     }
+    // Failed here, each test fails: GoogleTest would skip them, and CTest
+    // take that for no failure.
+    void SetUp() override { ASSERT_EQ(falha, "") << "the suite's set-up failed"; }
+    static inline std::string falha;
     static std::string em(const std::string& p) { return aberto->caminho() + "/" + pasta_do_zip + "/" + p; }
     static std::string exe() { return em("jogo.exe"); }
     static janela::Pasta* aberto;
@@ -258,7 +262,7 @@ public:
         }
         for (const std::string& c : comandos) {
             const Saida s = roda(env + c);
-            ASSERT_EQ(s.status, 0) << c << ": " << s.texto;
+            if (s.status != 0 && falha.empty()) falha = c + ": " + s.texto;
         }
         std::ofstream(prefixo->caminho() + "/inicia.bat", std::ios::binary)
             << "@%1\r\n@echo jogo.exe ended with %errorlevel%\r\n";
@@ -275,6 +279,8 @@ public:
 
 protected:
     void SetUp() override {
+        Zip::SetUp();
+        if (HasFatalFailure()) return;
         // The images go back as shipped before each test.
         for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
             fs::copy_file(std::string(ARTE_DIR) + "/" + n, em(std::string("Arquivos/Imagens/") + n),
