@@ -3,7 +3,8 @@
 // terminal, Ctrl-C and Ctrl-\ (HUP, TERM, INT, QUIT). The game only notes
 // one: the frame loop ends on it at the top of its next frame, as on
 // Escape, everything is released as usual, and then the process ends by
-// that very signal, as its parent expects. On Windows there is none to note.
+// that very signal, as its parent expects. On Windows only TERM, which the
+// library raises for Ctrl+Alt+End, ending with exit code 3.
 #include <csignal>
 
 namespace sinais {

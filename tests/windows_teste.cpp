@@ -436,30 +436,6 @@ TYPED_TEST(SobWine, EscapeEndsItWithZeroEveryTime) {
     }
 }
 
-// From its window the game ends on Escape and on the library's own way out,
-// Ctrl+Alt+End, which on Windows aborts it: it closes at once with exit code
-// 3 (a box would hold it open). Alt+F4 and, where the game's window is an X
-// window of its own, the close request a desktop's close button sends do
-// nothing: the game goes on and takes keys.
-TYPED_TEST(SobWine, AltF4DoesNothingAndCtrlAltEndEndsItAtOnceWithThree) {
-    partida::grava_imagens(this->em("Arquivos/Imagens"));
-    const auto jogo = this->inicia();
-    const auto [ox, oy] = this->canto(*jogo);
-    ASSERT_FALSE(this->HasFailure());
-    Display* d = this->x->d();
-    if (!TypeParam::virtual_)
-        ASSERT_TRUE(janela::pede_fechar(d, janela::janela_do_jogo(d, paciencia))) << "the window takes no close request";
-    this->foca();
-    ASSERT_FALSE(this->HasFailure());
-    janela::segura(d, {"Alt_L", "F4"}, 300ms);
-    const Cena c = this->segura_ate_parar(ox, oy, "Right");
-    EXPECT_TRUE(partida::em(c, 0, partida::direita, 273, 306, 177, 65)) << "the game no longer takes keys";
-    janela::segura(d, {"Control_L", "Alt_L", "End"}, 300ms);
-    const auto status = codigo_de_saida(*jogo, paciencia);
-    ASSERT_TRUE(status) << "still running after Ctrl+Alt+End";
-    EXPECT_EQ(*status, 3);
-}
-
 // Light grey, as Wine paints a message box; no sea, figure or desktop is.
 bool claro(const janela::Cor& c) {
     return c.r >= 225 && c.g >= 225 && c.b >= 225 && std::abs(c.r - c.b) <= 10 && std::abs(c.r - c.g) <= 10;
@@ -703,6 +679,32 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
             "del t",
             {arquivo});
     EXPECT_EQ(aperta_ok(d, caixa, *jogo), std::optional<int>(0));
+}
+
+// From its window the game ends on Escape and on the library's own way out,
+// Ctrl+Alt+End, as on Escape but with exit code 3: the usual end, whose note
+// for a short sea shows (abort() ran none of it). Alt+F4 and, where the
+// game's window is an X window of its own, the close request a desktop's
+// close button sends do nothing: the game goes on and takes keys.
+TYPED_TEST(SobWine, AltF4DoesNothingAndCtrlAltEndEndsItAsEscapeDoesWithThree) {
+    partida::grava_imagens(this->em("Arquivos/Imagens"));
+    set_color_depth(24);
+    apoio::grava_bmp24(this->em("Arquivos/Imagens/mar.bmp"), apoio::mar_numerado(800, 1200));
+    const auto jogo = this->inicia("+msgbox,+font");
+    const auto [ox, oy] = this->canto(*jogo);
+    ASSERT_FALSE(this->HasFailure());
+    Display* d = this->x->d();
+    if (!TypeParam::virtual_)
+        ASSERT_TRUE(janela::pede_fechar(d, janela::janela_do_jogo(d, paciencia))) << "the window takes no close request";
+    this->foca();
+    ASSERT_FALSE(this->HasFailure());
+    janela::segura(d, {"Alt_L", "F4"}, 300ms);
+    const Cena c = this->segura_ate_parar(ox, oy, "Right");
+    EXPECT_TRUE(partida::em(c, 0, partida::direita, 273, 306, 177, 65)) << "the game no longer takes keys";
+    janela::segura(d, {"Control_L", "Alt_L", "End"}, 300ms);
+    const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
+    ASSERT_GE(caixa.largura(), 250) << "no note after Ctrl+Alt+End: the game did not end as it does on Escape";
+    EXPECT_EQ(aperta_ok(d, caixa, *jogo), std::optional<int>(3));
 }
 
 // What to do, the Windows way: started outside its folder, as a shortcut
