@@ -89,14 +89,15 @@ void imagens_de_tamanhos(const apoio::PastaDeJogo& pasta) {
     pasta.grava("Objeto2b.bmp", apoio::folha_plana(makecol(0, 255, 0), 0, 0, 0, 704, 360));
 }
 
-// What the traced game logs from start to end with those images: it reads
-// each through the library's BMP reader (never load_bitmap, which would open
-// the file again by its name), flushes the keys, then releases the sheets,
-// the back buffer and the sea.
+// What the traced game logs from start to end with those images: it starts
+// the library, reads each picture through the library's BMP reader (never
+// load_bitmap, which would open the file again by its name), flushes the
+// keys, then releases the sheets, the back buffer and the sea.
 std::vector<std::string> rastreio_completo(const std::string& mar = "800x1801") {
     return {
-        "load_bmp_pf " + mar,    "load_bmp_pf 703x359",    "load_bmp_pf 704x360",    "clear_keybuf",
-        "destroy_bitmap 704x360", "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap " + mar,
+        "install_allegro",        "load_bmp_pf " + mar,     "load_bmp_pf 703x359",
+        "load_bmp_pf 704x360",    "clear_keybuf",           "destroy_bitmap 704x360",
+        "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap " + mar,
     };
 }
 
@@ -526,7 +527,8 @@ TEST_P(Arranques, FailingToStartIsSaidOnceOnStandardErrorAndInTheBoxWhereThereIs
     EXPECT_TRUE(std::regex_match(rastreio::sem_rastreio(jogo.erro()), texto)) << jogo.erro();
     EXPECT_EQ(jogo.saida(), "");
     EXPECT_TRUE(janela::sem_mensagem(x.d(), milliseconds(0))) << "a box is left on the screen";
-    if (c.antes_das_imagens) EXPECT_EQ(rastreio::linhas(jogo.erro()), std::vector<std::string>{}) << "no image is read";
+    if (c.antes_das_imagens)
+        EXPECT_EQ(rastreio::linhas(jogo.erro()), std::vector<std::string>{"install_allegro"}) << "no image is read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, Arranques, ::testing::ValuesIn(arranques),

@@ -121,8 +121,9 @@ bool primeiro_quadro(janela::Processo& jogo, Display* d) {
 // What the traced game logs when it has started in full and then ended as
 // usual, with the pictures of apoio::imagens_boas.
 const std::vector<std::string> rastreio_completo = {
-    "load_bmp_pf 800x1800",    "load_bmp_pf 703x359",    "load_bmp_pf 703x359",    "clear_keybuf",
-    "destroy_bitmap 703x359", "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap 800x1800",
+    "install_allegro",        "load_bmp_pf 800x1800",   "load_bmp_pf 703x359",
+    "load_bmp_pf 703x359",    "clear_keybuf",           "destroy_bitmap 703x359",
+    "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap 800x1800",
 };
 
 class Momentos : public ::testing::Test {
@@ -152,6 +153,22 @@ protected:
         return t;
     }
 
+    // A player's settings file with a long section the library's keyboard
+    // reads (its keymap's overrides, here none of them for a real key): the
+    // library walks it for every key on every keymap change, and frees it
+    // in its exit. A race between the two, 1 run in 100 with no settings,
+    // then shows in 1 run in 7.
+    void configuracao_longa() const {
+        std::ofstream cfg(home.caminho() + "/.allegrorc");
+        cfg << "[xkeymap]\n";
+#ifdef JOGO_EMULADO
+        const int linhas = 200;
+#else
+        const int linhas = 2000;
+#endif
+        for (int k = 0; k < linhas; ++k) cfg << "nenhuma" << k << " = 0\n";
+    }
+
     // A moment drawn at random in [0, t).
     std::chrono::microseconds ao_acaso(std::chrono::microseconds t) {
         return std::chrono::microseconds(std::uniform_int_distribution<long>(0, t.count() - 1)(sorte));
@@ -179,7 +196,9 @@ TEST_P(SinalNoArranque, EndsTheGameByItWithEverythingReleasedAndNoCore) {
     Contagem c(ignora ? "a signal in the start, INT and QUIT ignored" : "a signal in the start");
     for (int i = 0; i < vezes(200); ++i) {
         janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, inicio);
-        std::this_thread::sleep_for(ao_acaso(t + t / 4));
+        // Every other time within the library's own start, where the
+        // handlers it puts in once ran.
+        std::this_thread::sleep_for(ao_acaso(i % 2 ? t / 5 : t + t / 4));
         int sinal = de_fim[i % 4];
         std::string enviados;
         if (ignora) {
@@ -197,13 +216,13 @@ TEST_P(SinalNoArranque, EndsTheGameByItWithEverythingReleasedAndNoCore) {
         const bool nucleo = jogo.despejou_nucleo();
         // Sent before the game's first instruction (while the system loads
         // it and its libraries), a signal takes its default action: the game
-        // ends by it with nothing started, and QUIT's leaves a core.
+        // ends by it before it starts the library, and QUIT's leaves a core.
         const bool antes_do_jogo = erro.empty();
         const bool bom = status == 1000 + sinal &&
                          (antes_do_jogo ? !nucleo || sinal == SIGQUIT
                                         : !nucleo && rastreio::sem_rastreio(erro).empty() &&
                                               rastreio::linhas(erro) == rastreio_completo);
-        c.anota(desfecho(status, nucleo) + (antes_do_jogo && status && *status >= 1000 ? ", nothing started" : ""),
+        c.anota(desfecho(status, nucleo) + (antes_do_jogo && status && *status >= 1000 ? ", before it started the library" : ""),
                 bom, "sent " + enviados + "; stderr: " + erro);
     }
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();
@@ -222,14 +241,17 @@ TEST_F(Momentos, EscapeWhileTheKeymapChangesEndsWithZeroAndLeavesTheServerAsItWa
     // approach in its own numbers (166/100).
     XChangePointerControl(x.d(), True, True, 5, 3, 7);
     const std::string antes = janela::ajustes(x.d());
+    configuracao_longa();
     Contagem c("Escape with keymap changes");
     for (int i = 0; i < vezes(40); ++i) {
-        janela::MudancasDeMapa mapas(x.nome());
         janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, janela::Inicio{true});
         if (!primeiro_quadro(jogo, x.d())) {
             c.anota("no first frame, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;
         }
+        // Once the changes keep the library's event thread busy.
+        janela::MudancasDeMapa mapas(x.nome());
+        std::this_thread::sleep_for(20ms + ao_acaso(80ms));
         janela::aperta(x.d(), "Escape");
         const auto status = jogo.espera(prazo);
         janela::solta(x.d(), "Escape");
@@ -243,22 +265,35 @@ TEST_F(Momentos, EscapeWhileTheKeymapChangesEndsWithZeroAndLeavesTheServerAsItWa
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();
 }
 
-// An Escape held from the moment the window shows, with the keymap
-// changing, is seen: the game ends with 0.
-TEST_F(Momentos, EscapeHeldAsTheWindowShowsIsSeenThoughTheKeymapChanges) {
-    Contagem c("Escape held as the window shows, with keymap changes");
+// An Escape held as the game starts, pressed the moment its window shows
+// (which the harness then gives the keyboard) or before the game even runs
+// (the keyboard going by the pointer, which is over where the window
+// opens), with the keymap changing: the key that makes the changes stops
+// the server's auto-repeat, so Escape's press comes only once. It is seen:
+// the game ends with 0.
+TEST_F(Momentos, EscapeHeldAsTheGameStartsIsSeenThoughTheKeymapChanges) {
+    Contagem c("Escape held as the game starts, with keymap changes");
     for (int i = 0; i < vezes(40); ++i) {
+        const bool antes = i % 2 != 0;
         janela::MudancasDeMapa mapas(x.nome());
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, janela::Inicio{true});
-        if (!janela_de(jogo, x.d())) {
-            c.anota("no window, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
-            continue;
+        if (antes) {
+            XSetInputFocus(x.d(), PointerRoot, RevertToPointerRoot, CurrentTime);
+            XWarpPointer(x.d(), None, DefaultRootWindow(x.d()), 0, 0, 0, 0, 400, 300);
+            janela::aperta(x.d(), "Escape");
         }
-        janela::aperta(x.d(), "Escape");
+        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, janela::Inicio{true});
+        if (!antes) {
+            if (!janela_de(jogo, x.d())) {
+                c.anota("no window, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
+                continue;
+            }
+            janela::aperta(x.d(), "Escape");
+        }
         const auto status = jogo.espera(prazo);
         janela::solta(x.d(), "Escape");
         c.anota(desfecho(status, jogo.despejou_nucleo()), status == 0,
-                std::to_string(mapas.quantas()) + " keymap changes; stderr: " + jogo.erro());
+                std::string(antes ? "held before the start; " : "pressed as the window showed; ") +
+                    std::to_string(mapas.quantas()) + " keymap changes; stderr: " + jogo.erro());
     }
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();
 }
@@ -293,15 +328,16 @@ TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore)
     janela::Inicio inicio;
     inicio.nucleo = true;
     inicio.grupo = true;
+    configuracao_longa();
     Contagem c("a signal or OK with the box up, with keymap changes");
     for (int i = 0; i < vezes(40); ++i) {
-        janela::MudancasDeMapa mapas(x.nome());
         janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, inicio);
         if (!ate(jogo, [&] { return janela::mensagem(jogo.pid(), 0ms).has_value(); })) {
             c.anota("no box, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;
         }
-        std::this_thread::sleep_for(ao_acaso(50ms));
+        janela::MudancasDeMapa mapas(x.nome());
+        std::this_thread::sleep_for(20ms + ao_acaso(80ms));
         // The four signals, and OK every fifth time.
         const int sinal = i % 5 < 4 ? de_fim[i % 5] : 0;
         if (sinal) jogo.sinaliza_grupo(sinal);
