@@ -9,14 +9,18 @@
 #include "falha.h"
 #include "mensagem.h"
 #include "mundo.h"
+#include "saida.h"
 #include "sinais.h"
+#include "teclado.h"
 
 void GerenciadorGrafico::init() {
     sinais::prepara();
+    saida::vigia_a_tela();
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         falha::encerra(std::string("jogo: the game could not start: ") +
                        (allegro_error[0] ? allegro_error : "the library found no display to open"));
-    // The library has put in its handlers: ours replace them.
+    // The library has put in its handlers: ours replace them, and what came
+    // meanwhile comes through.
     sinais::instala();
     int profundidade = desktop_color_depth();
     if (profundidade == 0) profundidade = 32;
@@ -27,6 +31,7 @@ void GerenciadorGrafico::init() {
     // Without the keyboard Escape could never end the game.
     if (install_keyboard() != 0)
         falha::encerra(mensagem::em_linhas(std::string("The keyboard could not be installed: ") + allegro_error + "."));
+    teclado::le_as_seguras();
     install_mouse();
 }
 

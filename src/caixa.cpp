@@ -75,9 +75,17 @@ void mostra(const std::string& texto) {
     std::vector<char*> ambiente = ambiente_utf8();
     const char* const args[] = {"xmessage", "-title", titulo, "-xrm", "*international: true", "-buttons", "OK:101",
                                 "-default", "OK", "-center", linhas.c_str(), nullptr};
+    // In a process group of its own: Ctrl-C or Ctrl-\ typed on the game's
+    // terminal reach the game alone, which closes the box (Ctrl-\ left the
+    // box's core in the working folder).
+    posix_spawnattr_t como;
+    posix_spawnattr_init(&como);
+    posix_spawnattr_setflags(&como, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&como, 0);
     pid_t caixa = -1;
-    if (posix_spawnp(&caixa, "xmessage", nullptr, nullptr, const_cast<char* const*>(args), ambiente.data()) == 0)
-        espera(caixa);
+    const int r = posix_spawnp(&caixa, "xmessage", nullptr, &como, const_cast<char* const*>(args), ambiente.data());
+    posix_spawnattr_destroy(&como);
+    if (r == 0) espera(caixa);
 }
 
 }  // namespace caixa

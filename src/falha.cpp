@@ -1,30 +1,11 @@
 #include "falha.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <allegro.h>
 
 #include "caixa.h"
-#include "sinais.h"
-
-namespace {
-
-#ifdef _WIN32
-[[noreturn]] void sai() { std::exit(-1); }
-#else
-// On X the library's exit frees its settings while its event thread may
-// still be reading them: a keymap change just then (X sends one when a key
-// comes from another keyboard than the last) crashed the game now and then.
-// Nothing of the library needs undoing once its window is closed; the
-// process's end releases the rest.
-[[noreturn]] void sai() {
-    std::fflush(nullptr);
-    std::_Exit(-1);
-}
-#endif
-
-}  // namespace
+#include "saida.h"
 
 namespace falha {
 
@@ -35,8 +16,7 @@ void encerra(const std::string& texto) {
     // In one piece, so that nothing else written there can land inside it.
     std::fprintf(stderr, "%s\n", texto.c_str());
     caixa::mostra(texto);
-    sinais::encerra_se_veio();
-    sai();
+    saida::encerra(-1);
 }
 
 }  // namespace falha

@@ -1,13 +1,12 @@
 #include <allegro.h>
 
 #include "Principal.h"
-#include "sinais.h"
+#include "saida.h"
 
 int main() {
     {
         Principal principal;
     }
-    sinais::encerra_se_veio();
-    return 0;
+    saida::encerra(0);
 }
 END_OF_MAIN()

@@ -36,6 +36,7 @@ void encerra_se_veio() {
 #include <iterator>
 
 #include <allegro.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -46,6 +47,15 @@ namespace {
 
 constexpr int de_fim[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 bool ignorados[std::size(de_fim)] = {};
+// The mask the process was started with, given back once ours stand.
+sigset_t mascara_de_antes;
+
+sigset_t os_de_fim() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (const int n : de_fim) sigaddset(&s, n);
+    return s;
+}
 
 // The first one decides.
 void anota(int n) {
@@ -73,7 +83,7 @@ void sem_nucleo() {
     sigset_t so_ele;
     sigemptyset(&so_ele);
     sigaddset(&so_ele, n);
-    sigprocmask(SIG_UNBLOCK, &so_ele, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &so_ele, nullptr);
     std::raise(n);
     // Only if the signal is held back some other way.
     std::_Exit(128 + n);
@@ -82,6 +92,8 @@ void sem_nucleo() {
 }  // namespace
 
 void prepara() {
+    const sigset_t s = os_de_fim();
+    pthread_sigmask(SIG_BLOCK, &s, &mascara_de_antes);
     for (std::size_t i = 0; i < std::size(de_fim); ++i) {
         struct sigaction antes {};
         ignorados[i] = sigaction(de_fim[i], nullptr, &antes) == 0 && antes.sa_handler == SIG_IGN;
@@ -92,17 +104,21 @@ void instala() {
     for (std::size_t i = 0; i < std::size(de_fim); ++i) {
         struct sigaction a {};
         a.sa_handler = ignorados[i] ? SIG_IGN : anota;
-        sigemptyset(&a.sa_mask);
+        // The others wait while it runs: of several that came together the
+        // kernel hands over the lowest first, and would start the next one's
+        // handler before the first one's could note it.
+        a.sa_mask = os_de_fim();
         a.sa_flags = SA_RESTART;
         sigaction(de_fim[i], &a, nullptr);
     }
+    // Any the parent held back stay so.
+    pthread_sigmask(SIG_SETMASK, &mascara_de_antes, nullptr);
 }
 
 void encerra_se_veio() {
     const int n = recebido;
     if (n == 0) return;
-    // The library first, from here rather than from a handler: its threads
-    // stop and its window closes while nothing else runs.
+    // The library's exit, which would not run at exit after this.
     allegro_exit();
     std::fflush(nullptr);
     if (n == SIGQUIT) sem_nucleo();

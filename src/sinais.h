@@ -12,14 +12,19 @@ namespace sinais {
 // The signal that asked the game to end, or 0.
 inline volatile std::sig_atomic_t recebido = 0;
 
-// Before the library starts: notes which of them the parent ignores (nohup,
-// a background job), so that those stay ignored.
+// Before the library starts: holds them back, so that none reaches the
+// handlers the library puts in (they shut it down from inside the handler,
+// and crashed or left a core when one came while it was starting), and the
+// threads it starts are born with them held back; and notes which of them
+// the parent ignores (nohup, a background job), so that those stay ignored.
 void prepara();
-// Once the library has put in its own handlers, which shut it down from
-// inside the handler while the game may still be drawing: ours instead.
+// Once the library has put in its own handlers: ours instead, and then lets
+// them through, one that came meanwhile included (one the parent ignores is
+// dropped).
 void instala();
-// Once everything of the game is released: ends the process by the signal
-// that came, as the signal itself would have; returns if none came.
+// Once everything of the game is released and the library takes no more
+// input (saida.h): ends the process by the signal that came, the library's
+// exit run first, as the signal itself would have; returns if none came.
 void encerra_se_veio();
 
 }  // namespace sinais

@@ -129,6 +129,52 @@ TEST_F(Arnes, TheProgramGetsItsArgumentsAndEnvironment) {
     unsetenv("JOGO_ARNES_SAI");
 }
 
+TEST_F(Arnes, AGroupSignalGoesToTheGroupItsProcessLeadsAlone) {
+    janela::Inicio inicio;
+    inicio.grupo = true;
+    janela::Processo dorme("/bin/sleep", "/", {}, {"30"}, inicio);
+    EXPECT_EQ(getpgid(dorme.pid()), dorme.pid());
+    dorme.sinaliza_grupo(SIGTERM);
+    ASSERT_EQ(sinalizados.size(), 1u);
+    EXPECT_EQ(sinalizados[0], -dorme.pid());
+    janela::Processo sem_grupo("/bin/sleep", "/", {}, {"30"});
+    EXPECT_EQ(getpgid(sem_grupo.pid()), getpgrp());
+    EXPECT_THROW(sem_grupo.sinaliza_grupo(SIGTERM), std::logic_error);
+    EXPECT_EQ(sinalizados.size(), 1u);
+}
+
+TEST_F(Arnes, AProcessStartedIgnoringSignalsIgnoresThem) {
+    janela::Inicio inicio;
+    inicio.ignorados = {SIGINT, SIGQUIT};
+    janela::Processo p("/bin/sh", "/", {}, {"-c", "kill -INT $$; kill -QUIT $$; echo still here"}, inicio);
+    EXPECT_EQ(p.espera(10s), 0);
+    EXPECT_EQ(p.saida(), "still here\n");
+}
+
+// The keymap changes the tests rely on reach a client that uses XKB, as the
+// library's Xlib does, one for each change.
+TEST_F(Arnes, KeymapChangesReachEveryClientOneForEachChange) {
+    janela::Servidor x;
+    Display* d = x.d();
+    XKeysymToKeycode(d, XStringToKeysym("a"));  // Xlib takes up XKB here
+    XSync(d, False);
+    long quantas = 0;
+    {
+        janela::MudancasDeMapa mapas(x.nome());
+        while (mapas.quantas() < 50) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(100ms);
+        quantas = mapas.quantas();
+    }
+    XSync(d, False);
+    int avisos = 0;
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MappingNotify) ++avisos;
+    }
+    EXPECT_GE(avisos, quantas - 1) << "of " << quantas << " keymap changes";
+}
+
 TEST_F(Arnes, AServerDiesWithTheProcessThatStartedIt) {
     int canal[2];
     ASSERT_EQ(pipe(canal), 0);

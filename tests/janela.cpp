@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XTest.h>
 
 extern char** environ;
@@ -119,6 +120,16 @@ Servidor::~Servidor() {
     para();
 }
 
+void Servidor::mata() {
+    if (d_) XCloseDisplay(d_);
+    d_ = nullptr;
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 std::string texto(const Cor& c) {
     std::ostringstream os;
     os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
@@ -161,7 +172,8 @@ bool emulado() {
 }
 
 Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
-                   const std::vector<std::string>& args, bool nucleo) {
+                   const std::vector<std::string>& args, const Inicio& inicio)
+    : grupo(inicio.grupo) {
     char modelo[] = "/tmp/jogo-saida-XXXXXX";
     if (!mkdtemp(modelo)) throw std::runtime_error(std::string("mkdtemp failed: ") + std::strerror(errno));
     arquivo_saida = std::string(modelo) + "/out";
@@ -186,10 +198,19 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
     for (std::string& a : linha) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // Closed by the exec: the child is the program from then on, and only
+    // then may it be signalled (a signal that came sooner would reach this
+    // copy of the test).
+    int exec[2];
+    if (pipe2(exec, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
     pid_ = fork();
+    const int erro_fork = errno;
     if (pid_ == 0) {
+        close(exec[0]);
+        if (inicio.grupo) setpgid(0, 0);
+        for (int s : inicio.ignorados) signal(s, SIG_IGN);
         rlimit core{0, 0};
-        if (nucleo) {
+        if (inicio.nucleo) {
             // Root may raise the hard limit; anyone the soft one up to it.
             core = {RLIM_INFINITY, RLIM_INFINITY};
             if (setrlimit(RLIMIT_CORE, &core) != 0 && getrlimit(RLIMIT_CORE, &core) == 0) core.rlim_cur = core.rlim_max;
@@ -205,8 +226,15 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(exec[1]);
+    // In the parent too, so that the group is there before either goes on.
+    if (pid_ > 0 && inicio.grupo) setpgid(pid_, pid_);
+    char c;
+    while (pid_ > 0 && read(exec[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    close(exec[0]);
     if (pid_ < 0) {
-        const int e = errno;
+        const int e = erro_fork;
         std::error_code ignorado;
         std::filesystem::remove_all(modelo, ignorado);
         throw std::runtime_error(std::string("fork failed: ") + std::strerror(e));
@@ -248,6 +276,12 @@ std::optional<int> Processo::espera(milliseconds prazo) {
 void Processo::sinaliza(int sinal) {
     if (status || pid_ <= 0) throw std::logic_error("signalling a process that has ended");
     if (kill(pid_, sinal) != 0) throw std::runtime_error(std::string("kill failed: ") + std::strerror(errno));
+}
+
+void Processo::sinaliza_grupo(int sinal) {
+    if (!grupo) throw std::logic_error("signalling the group of a process that leads none");
+    if (status || pid_ <= 0) throw std::logic_error("signalling the group of a process that has ended");
+    if (kill(-pid_, sinal) != 0) throw std::runtime_error(std::string("kill failed: ") + std::strerror(errno));
 }
 
 std::string Processo::saida() const { return le_arquivo(arquivo_saida); }
@@ -401,6 +435,18 @@ bool espera_quadro(Display* d, Window w, milliseconds prazo) {
     return false;
 }
 
+Imagem desenho(Display* d, Window w) {
+    std::this_thread::sleep_for(milliseconds(200));
+    Imagem antes = captura(d, w);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(milliseconds(100));
+        Imagem agora = captura(d, w);
+        if (agora == antes) return agora;
+        antes = std::move(agora);
+    }
+    throw std::runtime_error("the window never stopped changing");
+}
+
 Cor captura(Display* d, Window w, int x, int y) {
     const XWindowAttributes a = atributos(d, w);
     XImage* i = pixels(d, w, x, y, 1, 1);
@@ -451,7 +497,67 @@ void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds 
     XSync(d, False);
 }
 
+MudancasDeMapa::MudancasDeMapa(const std::string& tela) : d_(XOpenDisplay(tela.c_str())) {
+    if (!d_) throw std::runtime_error("cannot open display " + tela);
+    int n = 0;
+    XDeviceInfo* dispositivos = XListInputDevices(d_, &n);
+    for (int i = 0; i < n && !teclado; ++i)
+        if (dispositivos[i].use == IsXExtensionKeyboard && !std::strstr(dispositivos[i].name, "XTEST"))
+            teclado = dispositivos[i].id;
+    if (dispositivos) XFreeDeviceList(dispositivos);
+    if (!teclado) {
+        XCloseDisplay(d_);
+        throw std::runtime_error("the server on " + tela + " has no keyboard of its own besides XTest's");
+    }
+    fio = std::thread([this] { troca(); });
+}
+
+MudancasDeMapa::~MudancasDeMapa() {
+    para = true;
+    fio.join();
+    XCloseDisplay(d_);
+}
+
+void MudancasDeMapa::troca() {
+    XDevice* proprio = XOpenDevice(d_, teclado);
+    // F12: no key of the game's, and none that any window here answers.
+    const KeyCode k = XKeysymToKeycode(d_, XStringToKeysym("F12"));
+    while (!para) {
+        const bool xtest = vezes % 2 != 0;
+        for (const bool desce : {true, false}) {
+            if (xtest || !proprio) XTestFakeKeyEvent(d_, k, desce, CurrentTime);
+            else XTestFakeDeviceKeyEvent(d_, proprio, k, desce, nullptr, 0, CurrentTime);
+        }
+        XSync(d_, False);
+        ++vezes;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (proprio) XCloseDevice(d_, proprio);
+    XSync(d_, False);
+}
+
+std::string ajustes(Display* d) {
+    XKeyboardState t{};
+    XGetKeyboardControl(d, &t);
+    int acelera = 0, divide = 0, limiar = 0;
+    XGetPointerControl(d, &acelera, &divide, &limiar);
+    std::ostringstream os;
+    os << "LEDs " << std::hex << t.led_mask << std::dec << ", auto-repeat " << (t.global_auto_repeat ? "on" : "off")
+       << " for keys";
+    for (int i = 0; i < 32; ++i) os << " " << std::hex << static_cast<int>(static_cast<unsigned char>(t.auto_repeats[i]));
+    os << std::dec << ", click " << t.key_click_percent << "%, bell " << t.bell_percent << "% " << t.bell_pitch << " Hz "
+       << t.bell_duration << " ms, pointer acceleration " << acelera << "/" << divide << " past " << limiar;
+    return os.str();
+}
+
 std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo) {
+    const auto linha = linha_da_mensagem(jogo, prazo);
+    if (!linha || linha->empty()) return std::nullopt;
+    // xmessage [options] text: the text is its last argument.
+    return linha->back();
+}
+
+std::optional<std::vector<std::string>> linha_da_mensagem(pid_t jogo, milliseconds prazo) {
     const auto fim = relogio::now() + prazo;
     do {
         std::error_code erro;
@@ -467,11 +573,10 @@ std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo) {
             pid_t pai = 0;
             campos >> st >> pai;
             if (pai != jogo) continue;
-            // xmessage [options] text: the text is its last argument.
             std::vector<std::string> args;
             std::istringstream linha(le_arquivo(p.path() / "cmdline"));
             for (std::string a; std::getline(linha, a, '\0');) args.push_back(a);
-            if (!args.empty()) return args.back();
+            if (!args.empty()) return args;
         }
         std::this_thread::sleep_for(milliseconds(20));
     } while (relogio::now() < fim);

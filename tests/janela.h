@@ -1,9 +1,11 @@
 #pragma once
 // The game as a player meets it: its own X server, the real program in a
 // child process, real key events through XTest and what the window shows.
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,10 @@ public:
     const std::string& nome() const { return nome_; }
     Display* d() const { return d_; }
     pid_t pid() const { return pid_; }
+    // Kills it at once, as a crashed desktop goes. The test's own connection
+    // is closed first (Xlib ends a program whose server is lost), so d() is
+    // null from here on.
+    void mata();
 
 private:
     void para();
@@ -40,6 +46,7 @@ struct Cor {
     int r = 0, g = 0, b = 0;
     // Within what a 15-bit display keeps of a channel.
     bool perto(const Cor& o) const { return std::abs(r - o.r) <= 8 && std::abs(g - o.g) <= 8 && std::abs(b - o.b) <= 8; }
+    bool operator==(const Cor& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 std::string texto(const Cor& c);
 
@@ -49,6 +56,7 @@ struct Imagem {
     const Cor& em(int x, int y) const;  // throws outside the image
     // Written as a binary PPM, for a person to look at after a failure.
     void grava(const std::string& caminho) const;
+    bool operator==(const Imagem& o) const { return largura == o.largura && altura == o.altura && px == o.px; }
 };
 
 // The command line that starts a program. A cross build's own programs
@@ -62,16 +70,28 @@ std::vector<std::string> comando(const std::string& programa);
 // out, its table dropping it or the test skipping itself.
 bool emulado();
 
+// How a process starts, beyond its command line and environment.
+struct Inicio {
+    // It may dump core (into its folder), to see whether it does.
+    bool nucleo = false;
+    // It leads a process group of its own, as a terminal's foreground job
+    // does, so that sinaliza_grupo() reaches it and what it starts, as a key
+    // typed on the terminal would.
+    bool grupo = false;
+    // Signals it starts with ignored, as nohup or a shell's background job
+    // starts a program.
+    std::vector<int> ignorados;
+};
+
 // One run of a program, started through comando(), standard output and
 // error kept in files; it throws if the program cannot be started, and never
-// waits for or signals any process but its own.
+// waits for or signals any process but its own (or its own group).
 class Processo {
 public:
     // env: variables to set ("NAME=value") or to remove ("NAME"); args: what
-    // follows the program's name on its command line; nucleo: let it dump
-    // core (into `pasta`), to see whether it does.
+    // follows the program's name on its command line.
     Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
-             const std::vector<std::string>& args = {}, bool nucleo = false);
+             const std::vector<std::string>& args = {}, const Inicio& inicio = {});
     ~Processo();
     Processo(const Processo&) = delete;
     Processo& operator=(const Processo&) = delete;
@@ -85,11 +105,15 @@ public:
     bool despejou_nucleo() const { return despejou; }
     // Sends it a signal, while it is ours: once reaped, its pid may be another's.
     void sinaliza(int sinal);
+    // The same to its whole process group (Inicio::grupo), as Ctrl-C or
+    // Ctrl-\ typed on its terminal.
+    void sinaliza_grupo(int sinal);
     std::string saida() const;
     std::string erro() const;
 
 private:
     pid_t pid_ = -1;
+    bool grupo = false;
     std::optional<int> status;
     bool despejou = false;
     std::string arquivo_saida, arquivo_erro;
@@ -104,9 +128,12 @@ Window janela_por_classe(Display* d, const char* classe, milliseconds prazo);
 Imagem captura(Display* d, Window w);
 // Waits for the game's first frame, anything but black in the window: the
 // game installs its keyboard after opening the window and before it draws,
-// and a key already held when the keyboard comes is never seen.
+// so keys pressed from then on are seen as they come.
 bool espera_quadro(Display* d, Window w, milliseconds prazo);
 Cor captura(Display* d, Window w, int x, int y);  // one pixel
+// What the window shows once it has drawn itself: the same in captures a
+// moment apart.
+Imagem desenho(Display* d, Window w);
 
 // What a window manager sends when its close button or Alt+F4 is pressed:
 // WM_DELETE_WINDOW to the top-level window holding `w`. False if that
@@ -118,9 +145,41 @@ void solta(Display* d, const char* tecla);
 // Holds the keys for a while, long enough for the game to see them.
 void segura(Display* d, std::initializer_list<const char*> teclas, milliseconds quanto);
 
+// Keymap changes, as a second keyboard makes them: a key that the game does
+// not read, pressed and let go in turn through the server's own keyboard
+// and through XTest, over and over. Each press comes from another device
+// than the last, and the server tells every client that the keymap changed
+// (a MappingNotify, which the library answers by reading the keymap and its
+// settings again). On a connection and a thread of their own, until
+// destroyed; stop them before the server goes.
+class MudancasDeMapa {
+public:
+    explicit MudancasDeMapa(const std::string& tela);
+    ~MudancasDeMapa();
+    MudancasDeMapa(const MudancasDeMapa&) = delete;
+    MudancasDeMapa& operator=(const MudancasDeMapa&) = delete;
+    // How many changes so far.
+    long quantas() const { return vezes; }
+
+private:
+    void troca();
+    Display* d_ = nullptr;
+    unsigned long teclado = 0;  // the server's own keyboard, as XInput names it
+    std::atomic<bool> para{false};
+    std::atomic<long> vezes{0};
+    std::thread fio;
+};
+
+// What a program may change of the server for every client, and should give
+// back when it ends: the keyboard's LEDs, auto-repeat, click and bell, and
+// the pointer's acceleration. As text, to compare and to show.
+std::string ajustes(Display* d);
+
 // The game's message box (xmessage): the text the game put in it, once it is up
 // (read from the box's own command line), and a press of its OK button.
 std::optional<std::string> mensagem(pid_t jogo, milliseconds prazo);
+// The box's whole command line, its program's name first.
+std::optional<std::vector<std::string>> linha_da_mensagem(pid_t jogo, milliseconds prazo);
 bool fecha_mensagem(Display* d, milliseconds prazo);
 // Whether no message box is on the screen, or none is left within `prazo`.
 bool sem_mensagem(Display* d, milliseconds prazo);

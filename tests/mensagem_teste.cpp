@@ -331,6 +331,19 @@ TEST_F(ImagemRecusada, AnUnreadableFileGetsTheCommandThatLetsTheGameReadIt) {
               "in a terminal:\nrm -f " + curta + "\nand copy your picture there again as yourself (without sudo).");
 }
 
+// The heading is measured in letters: 72 of them stay on one line, however
+// many bytes they take.
+TEST_F(ImagemRecusada, AHeadingOf72LettersStaysOnOneLineThoughItTakesMoreBytes) {
+    const std::size_t resto = std::string("Cannot load " + raiz + "//Objeto1b.bmp:").size();
+    ASSERT_LT(resto, 72u) << "the test folder's path is too long for this test";
+    std::string pasta;
+    for (std::size_t i = resto; i < 72; ++i) pasta += "\u00e3";
+    const std::string cabeca = "Cannot load " + do_jogador("Objeto1b.bmp", "", pasta) + ":";
+    ASSERT_GT(cabeca.size(), 72u);
+    const std::string t = texto("Objeto1b.bmp");
+    EXPECT_EQ(t.substr(0, t.find('\n')), cabeca);
+}
+
 TEST_F(ImagemRecusada, ExistingAdviceKeepsItsOwnLines) {
     do_jogador("mar.bmp", apoio::bytes_bmp_v5(4, 2));
     EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar),

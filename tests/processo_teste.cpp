@@ -57,23 +57,6 @@ std::string texto_da_biblioteca(const std::string& home, int placa = GFX_AUTODET
     return texto;
 }
 
-std::vector<std::string> linhas_do_rastreio(const std::string& erro) {
-    std::vector<std::string> linhas;
-    std::istringstream in(erro);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind("rastreio: ", 0) == 0) linhas.push_back(l.substr(10));
-    return linhas;
-}
-
-// Standard error as the player reads it: what the traced build logs left out.
-std::string sem_rastreio(const std::string& erro) {
-    std::string texto;
-    std::istringstream in(erro);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind("rastreio: ", 0) != 0) texto += l + (in.eof() ? "" : "\n");
-    return texto;
-}
-
 class Programa : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,14 +89,15 @@ void imagens_de_tamanhos(const apoio::PastaDeJogo& pasta) {
     pasta.grava("Objeto2b.bmp", apoio::folha_plana(makecol(0, 255, 0), 0, 0, 0, 704, 360));
 }
 
-// What the traced game logs from start to end with those images: it reads
-// each through the library's BMP reader (never load_bitmap, which would open
-// the file again by its name), flushes the keys, then releases the sheets,
-// the back buffer and the sea.
+// What the traced game logs from start to end with those images: it starts
+// the library, reads each picture through the library's BMP reader (never
+// load_bitmap, which would open the file again by its name), flushes the
+// keys, then releases the sheets, the back buffer and the sea.
 std::vector<std::string> rastreio_completo(const std::string& mar = "800x1801") {
     return {
-        "load_bmp_pf " + mar,    "load_bmp_pf 703x359",    "load_bmp_pf 704x360",    "clear_keybuf",
-        "destroy_bitmap 704x360", "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap " + mar,
+        "install_allegro",        "load_bmp_pf " + mar,     "load_bmp_pf 703x359",
+        "load_bmp_pf 704x360",    "clear_keybuf",           "destroy_bitmap 704x360",
+        "destroy_bitmap 703x359", "destroy_bitmap 800x600", "destroy_bitmap " + mar,
     };
 }
 
@@ -128,7 +112,7 @@ TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
-    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), rastreio_completo());
+    EXPECT_EQ(rastreio::linhas(jogo.erro()), rastreio_completo());
 }
 
 // Whether the process has that file open.
@@ -166,6 +150,12 @@ bool para_lendo(janela::Processo& jogo, const std::string& arquivo, milliseconds
     return false;
 }
 
+janela::Inicio com_nucleo() {
+    janela::Inicio i;
+    i.nucleo = true;
+    return i;
+}
+
 // A desktop's logout, a closed terminal, Ctrl-C and Ctrl-\ end the game as
 // Escape does: every bitmap released in the usual order, and then the
 // process ends by that very signal, so that a shell sees 128 + n; no core.
@@ -178,7 +168,7 @@ protected:
         ASSERT_TRUE(status) << "still running after the signal";
         EXPECT_EQ(*status, 1000 + GetParam()) << "stderr: " << jogo.erro();
         EXPECT_FALSE(jogo.despejou_nucleo());
-        EXPECT_EQ(linhas_do_rastreio(jogo.erro()), rastreio_completo(mar));
+        EXPECT_EQ(rastreio::linhas(jogo.erro()), rastreio_completo(mar));
     }
 };
 
@@ -188,7 +178,7 @@ TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
     // some of them with a crash.
     for (int i = 1; i <= 8 && !HasFailure(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
-        janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, true);
+        janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
         const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
         ASSERT_NE(w, 0u) << jogo.erro();
         ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -204,7 +194,7 @@ TEST_P(Sinal, WhileThePicturesLoadEndsTheGameAsEscapeDoes) {
     // to be stopped while it reads it; the signal comes as it goes on.
     pasta.grava_bytes("mar.bmp", apoio::bytes_bmp(4096, 4096));
     const std::string mar = std::filesystem::canonical(pasta.caminho("mar.bmp"));
-    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, true);
+    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
     ASSERT_TRUE(para_lendo(jogo, mar, milliseconds(20000))) << "never caught reading the sea; stderr: " << jogo.erro();
     jogo.sinaliza(GetParam());
     jogo.sinaliza(SIGCONT);
@@ -244,7 +234,28 @@ TEST_F(Programa, ACloseRequestDoesNothingAndCtrlAltEndEndsItAsTermDoes) {
     ASSERT_TRUE(status) << "still running after Ctrl+Alt+End";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(jogo.saida(), "143\n") << "stderr: " << jogo.erro();
-    EXPECT_EQ(linhas_do_rastreio(jogo.erro()), rastreio_completo());
+    EXPECT_EQ(rastreio::linhas(jogo.erro()), rastreio_completo());
+}
+
+// Signals that come together, as to a game stopped by Ctrl-Z when a logout
+// sends HUP and then TERM and the CONT that lets it run: the first that
+// reaches the game (the kernel gives the lower number first) decides how
+// it ends.
+TEST_F(Programa, OfTwoSignalsTheFirstDecidesHowTheGameEnds) {
+    imagens_de_tamanhos(pasta);
+    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
+    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    ASSERT_NE(w, 0u) << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    jogo.sinaliza(SIGSTOP);
+    while (estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
+    jogo.sinaliza(SIGHUP);
+    jogo.sinaliza(SIGTERM);
+    jogo.sinaliza(SIGCONT);
+    const auto status = jogo.espera(milliseconds(60000));
+    ASSERT_TRUE(status) << "still running after the signals";
+    EXPECT_EQ(*status, 1000 + SIGHUP) << "stderr: " << jogo.erro();
+    EXPECT_EQ(rastreio::linhas(jogo.erro()), rastreio_completo());
 }
 
 TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
@@ -280,6 +291,24 @@ std::string mar_rle8() {
     }
     b.dados.replace(b.dados.size() - 2, 2, apoio::fim_de_imagem);
     return b.bytes();
+}
+
+// A named pipe put in the sea's place in the instant between the game's look
+// at the file and its open (a preloaded shim renames it there just before
+// the open, every time): the game is not caught waiting for a writer, it
+// refuses the pipe at once.
+TEST_F(Programa, APipeRenamedOverAPictureAsItIsOpenedIsRefusedAtOnce) {
+    if (janela::emulado()) GTEST_SKIP() << "the shim is preloaded into the program, not into the emulator; nothing of the architecture";
+    janela::Processo jogo(JOGO_BIN, pasta.raiz(),
+                          {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(), "PATH=" + home.caminho(),
+                           std::string("LD_PRELOAD=") + FIFO_NA_ABERTURA, "JOGO_FIFO_NA_ABERTURA=mar.bmp"});
+    const auto status = jogo.espera(milliseconds(10000));
+    struct stat st {};
+    ASSERT_EQ(lstat(pasta.caminho("mar.bmp").c_str(), &st), 0);
+    ASSERT_TRUE(S_ISFIFO(st.st_mode)) << "the shim put no pipe there: the game opened the sea some other way";
+    ASSERT_TRUE(status) << "still waiting in the open";
+    EXPECT_EQ(*status, 255);
+    EXPECT_NE(jogo.erro().find("/Arquivos/Imagens/mar.bmp"), std::string::npos) << jogo.erro();
 }
 
 // Puts in place of `alvo`, in one rename, a file that is there already or a
@@ -386,9 +415,24 @@ TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
     }
 }
 
+// The box as xmessage draws it with its command line (`linha`) in the
+// locale `local`, letters of every script on: the box the player is to see,
+// whatever their own locale.
+janela::Imagem caixa_de_referencia(janela::Servidor& x, const std::vector<std::string>& linha, const std::string& local) {
+    const std::string xmessage = janela::roda("command -v xmessage").texto;
+    std::vector<std::string> args{"-xrm", "*international: true"};
+    args.insert(args.end(), linha.begin() + 1, linha.end());
+    janela::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/", {"DISPLAY=" + x.nome(), "LC_ALL=" + local},
+                           args);
+    const Window w = janela::janela_por_classe(x.d(), "xmessage", milliseconds(10000));
+    if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
+    return janela::desenho(x.d(), w);
+}
+
 // A player's folder named in their own letters: the box shows, and standard
-// error carries, the very bytes of the path (too long for the
-// first line, it has one of its own).
+// error carries, the very bytes of the path (too long for the first line,
+// it has one of its own), and the box draws them as those letters, though
+// the player's locale (C here) has none of them.
 TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
     const std::string fora = pasta.raiz() + "/jo\u00e3o \u0414\u043c\u0438\u0442\u0440\u0438\u0439";
     const std::string texto_esperado = "Cannot load this picture:\n" + fora +
@@ -397,15 +441,36 @@ TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
                                        "Looked for in the working directory:\n" +
                                        fora + "\n";
     ASSERT_EQ(mkdir(fora.c_str(), 0755), 0);
-    janela::Processo jogo(JOGO_BIN, fora, env());
-    const auto texto = janela::mensagem(jogo.pid(), milliseconds(10000));
-    ASSERT_TRUE(texto) << "no message box; stderr: " << jogo.erro();
-    EXPECT_EQ(*texto, texto_esperado);
+    std::vector<std::string> ambiente = env();
+    ambiente.push_back("LC_ALL=C");
+    janela::Processo jogo(JOGO_BIN, fora, ambiente);
+    const auto linha = janela::linha_da_mensagem(jogo.pid(), milliseconds(10000));
+    ASSERT_TRUE(linha) << "no message box; stderr: " << jogo.erro();
+    EXPECT_EQ(linha->back(), texto_esperado);
+    const Window w = janela::janela_por_classe(x.d(), "xmessage", milliseconds(5000));
+    ASSERT_NE(w, 0u);
+    const janela::Imagem caixa = janela::desenho(x.d(), w);
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
     const auto status = jogo.espera(milliseconds(10000));
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
     EXPECT_EQ(jogo.erro(), texto_esperado);
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), milliseconds(5000)));
+
+    // Drawn with those letters, the box differs from one that cannot draw
+    // them (in the C locale it shows no text at all), and the game's is the
+    // first.
+    const janela::Imagem utf8 = caixa_de_referencia(x, *linha, "C.UTF-8");
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), milliseconds(5000)));
+    const janela::Imagem sem_letras = caixa_de_referencia(x, *linha, "C");
+    ASSERT_FALSE(utf8 == sem_letras) << "xmessage draws the same with and without the letters here";
+    if (!(caixa == utf8)) {
+        std::filesystem::create_directories(CAPTURAS_DIR);
+        caixa.grava(std::string(CAPTURAS_DIR) + "/caixa_do_jogo.ppm");
+        utf8.grava(std::string(CAPTURAS_DIR) + "/caixa_esperada.ppm");
+        ADD_FAILURE() << "the box does not draw the path's letters: see " << CAPTURAS_DIR
+                      << "/caixa_do_jogo.ppm and caixa_esperada.ppm";
+    }
 }
 
 // Every way the game can fail to start is said the one way: once on standard
@@ -495,10 +560,11 @@ TEST_P(Arranques, FailingToStartIsSaidOnceOnStandardErrorAndInTheBoxWhereThereIs
     const auto status = jogo.espera(milliseconds(10000));
     ASSERT_TRUE(status) << (c.caixa ? "still running after OK" : "still running with no box to show");
     EXPECT_EQ(*status, 255) << "1000 and more is a signal";
-    EXPECT_TRUE(std::regex_match(sem_rastreio(jogo.erro()), texto)) << jogo.erro();
+    EXPECT_TRUE(std::regex_match(rastreio::sem_rastreio(jogo.erro()), texto)) << jogo.erro();
     EXPECT_EQ(jogo.saida(), "");
     EXPECT_TRUE(janela::sem_mensagem(x.d(), milliseconds(0))) << "a box is left on the screen";
-    if (c.antes_das_imagens) EXPECT_EQ(linhas_do_rastreio(jogo.erro()), std::vector<std::string>{}) << "no image is read";
+    if (c.antes_das_imagens)
+        EXPECT_EQ(rastreio::linhas(jogo.erro()), std::vector<std::string>{"install_allegro"}) << "no image is read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, Arranques, ::testing::ValuesIn(arranques),

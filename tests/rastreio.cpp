@@ -15,6 +15,13 @@ void __real_clear_keybuf();
 BITMAP* __real_load_bitmap(const char* arquivo, RGB* paleta);
 BITMAP* __real_load_bmp_pf(PACKFILE* f, RGB* paleta);
 int __real_set_gfx_mode(int placa, int largura, int altura, int v_largura, int v_altura);
+int __real__install_allegro_version_check(int sistema, int* erro, int (*ao_sair)(void (*)()), int versao);
+
+// Logged before it runs: a game that got this far ran its own code.
+int __wrap__install_allegro_version_check(int sistema, int* erro, int (*ao_sair)(void (*)()), int versao) {
+    std::fprintf(stderr, "rastreio: install_allegro\n");
+    return __real__install_allegro_version_check(sistema, erro, ao_sair, versao);
+}
 
 void __wrap_destroy_bitmap(BITMAP* b) {
     if (b) std::fprintf(stderr, "rastreio: destroy_bitmap %dx%d\n", b->w, b->h);

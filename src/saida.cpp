@@ -1,0 +1,75 @@
+#include "saida.h"
+
+#include <cstdlib>
+
+#include <allegro.h>
+
+#include "sinais.h"
+
+#ifdef _WIN32
+
+namespace saida {
+
+void vigia_a_tela() {}
+
+void encerra(int status) {
+    sinais::encerra_se_veio();
+    std::exit(status);
+}
+
+}  // namespace saida
+
+#else
+
+#include <unistd.h>
+
+#include <xalleg.h>
+
+#include "xlib.h"
+
+namespace saida {
+
+namespace {
+
+// Only what may be called anywhere: the thread that found the display gone
+// may hold Xlib's locks and the library's.
+int tela_perdida(Display*) {
+    static constexpr char texto[] = "jogo: the connection to the X display was lost.\n";
+    (void)!write(STDERR_FILENO, texto, sizeof texto - 1);
+    _exit(255);
+}
+
+void nada() {}
+
+// The library's X event thread reads the keymap and the library's settings
+// again on every keymap change (X sends one whenever a key comes from another
+// keyboard than the last), and the library's exit frees those settings
+// while that thread runs: the game crashed now and then. From here on the
+// thread takes no event: the game reads no more input.
+void para_a_entrada() {
+    if (!system_driver || system_driver->id != SYSTEM_XWINDOWS) return;
+    // Taken between two rounds of the thread's, never inside one.
+    XLOCK();
+    _xwin_input_handler = nada;
+    XUNLOCK();
+}
+
+}  // namespace
+
+void vigia_a_tela() {
+    // In place of Xlib's own, which calls exit(), whose run of the library's
+    // exit waits for the library's X lock, which the thread that found the
+    // loss may hold: the game hung. The library sets none, and one handler
+    // serves every display of the process, the library's too.
+    if (const auto instala = da_xlib<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler")) instala(tela_perdida);
+}
+
+void encerra(int status) {
+    para_a_entrada();
+    sinais::encerra_se_veio();
+    std::exit(status);
+}
+
+}  // namespace saida
+
+#endif
