@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "janela.h"
+#include "processo.h"
 
 using namespace std::chrono_literals;
 using relogio = std::chrono::steady_clock;
@@ -100,7 +101,7 @@ Medida mede(janela::Servidor& x, const std::string& programa, bool mexe) {
     Contador c;
     const Precarga precarga;
     const auto t0 = relogio::now();
-    janela::Processo p(programa, RAIZ, {"DISPLAY=" + x.nome(), precarga.variavel, "JOGO_CONTADOR=" + c.caminho});
+    processo::Processo p(programa, RAIZ, {"DISPLAY=" + x.nome(), precarga.variavel, "JOGO_CONTADOR=" + c.caminho});
     Medida m;
     while (c.agora() == 0 && p.vivo() && relogio::now() - t0 < 20s) std::this_thread::sleep_for(50us);
     if (c.agora() == 0) std::fprintf(stderr, "%s drew no frame; its stderr:\n%s\n", programa.c_str(), p.erro().c_str());

@@ -7,15 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "janela.h"
+#include "pacote.h"
+#include "processo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using janela::aspas;
-using janela::roda;
-using janela::Saida;
+using processo::aspas;
+using processo::roda;
+using processo::Saida;
 
 // The package scripts/arm64 made.
 std::string deb() { return std::string(ARM64_DIR) + "/jogo_" + JOGO_VERSAO + "_arm64.deb"; }
@@ -24,7 +25,7 @@ std::string deb() { return std::string(ARM64_DIR) + "/jogo_" + JOGO_VERSAO + "_a
 class PacoteArm64 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        aberto = new janela::Pasta;
+        aberto = new processo::Pasta;
         const Saida x = roda("dpkg-deb -x " + aspas(deb()) + " " + aspas(aberto->caminho()));
         if (x.status != 0) falha = x.texto;
     }
@@ -37,7 +38,7 @@ protected:
     void SetUp() override { ASSERT_EQ(falha, "") << "the package could not be unpacked"; }
     static inline std::string falha;
     static std::string programa() { return aberto->caminho() + "/usr/lib/games/jogo/jogo"; }
-    static inline janela::Pasta* aberto = nullptr;
+    static inline processo::Pasta* aberto = nullptr;
 };
 
 TEST_F(PacoteArm64, IsNamedForArm64AndDependsOnTheArm64RuntimeLibraries) {
@@ -61,9 +62,9 @@ TEST(EmpacotaArm64, HoldsTheSameFilesWithTheSameModesAsTheBuildMachinesPackage) 
         EXPECT_EQ(s.status, 0) << s.texto;
         return s.texto;
     };
-    janela::Pasta pasta;
-    const janela::Empacotado nativo = janela::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
-                                                pasta.caminho());
+    processo::Pasta pasta;
+    const pacote::Empacotado nativo =
+        pacote::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake", pasta.caminho());
     ASSERT_FALSE(nativo.deb.empty()) << nativo.cpack.texto;
     const std::string arm64 = lista(deb());
     EXPECT_NE(arm64.find("-rwxr-xr-x ./usr/lib/games/jogo/jogo\n"), std::string::npos) << arm64;
@@ -71,7 +72,7 @@ TEST(EmpacotaArm64, HoldsTheSameFilesWithTheSameModesAsTheBuildMachinesPackage) 
 }
 
 TEST_F(PacoteArm64, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
-    const janela::Lintian l = janela::lintian(deb());
+    const pacote::Lintian l = pacote::lintian(deb());
     for (const auto& q : l.queixas) ADD_FAILURE() << q;
     EXPECT_NE(l.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << l.texto;
 }
@@ -111,13 +112,13 @@ TEST(EmpacotaArm64, ABuildIsNeverPackedUnderAnotherArchitecturesName) {
         std::string construcao, nome, maquina;
     } casos[] = {{ARM64_DIR, "amd64", "b700"}, {BUILD_DIR, "arm64", "3e00"}};
     for (const auto& c : casos) {
-        janela::Pasta saida;
+        processo::Pasta saida;
         const std::string configuracao = saida.caminho() + "/CPackConfig.cmake";
         const Saida copia = roda("cp " + aspas(c.construcao + "/CPackConfig.cmake") + " " + aspas(configuracao) +
                                  " && echo 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE " + c.nome + ")' >> " +
                                  aspas(configuracao));
         ASSERT_EQ(copia.status, 0) << copia.texto;
-        const janela::Empacotado f = janela::empacota(CPACK_BIN, c.construcao, configuracao, saida.caminho());
+        const pacote::Empacotado f = pacote::empacota(CPACK_BIN, c.construcao, configuracao, saida.caminho());
         EXPECT_NE(f.cpack.status, 0) << c.construcao << " packed as " << c.nome << ":\n" << f.cpack.texto;
         EXPECT_EQ(f.deb, "") << c.construcao;
         EXPECT_NE(f.cpack.texto.find("lib/games/jogo/jogo is not built for " + c.nome + " (ELF machine " + c.maquina),

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "janela.h"
+#include "processo.h"
 
 using namespace std::chrono_literals;
 
@@ -83,7 +84,7 @@ TEST_F(Arnes, AFailedForkThrowsAndNeitherSignalsNorWaits) {
     Vizinho vizinho;
     fork_falha = true;
     try {
-        janela::Processo p("/bin/true", "/", {});
+        processo::Processo p("/bin/true", "/", {});
         ADD_FAILURE() << "a process that never started was taken for one";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("fork failed"), std::string::npos) << e.what();
@@ -103,9 +104,9 @@ TEST_F(Arnes, AProcessWaitsForAndSignalsOnlyItsOwnChild) {
     Vizinho vizinho;
     pid_t filho = 0;
     {
-        janela::Processo termina("/bin/sh", "/", {}, {"-c", "exit 3"});
+        processo::Processo termina("/bin/sh", "/", {}, {"-c", "exit 3"});
         EXPECT_EQ(termina.espera(10s), 3);
-        janela::Processo dorme("/bin/sleep", "/", {}, {"30"});
+        processo::Processo dorme("/bin/sleep", "/", {}, {"30"});
         filho = dorme.pid();
         EXPECT_TRUE(dorme.vivo());
     }  // stopped here, by a signal
@@ -119,10 +120,10 @@ TEST_F(Arnes, AProcessWaitsForAndSignalsOnlyItsOwnChild) {
 TEST_F(Arnes, TheProgramGetsItsArgumentsAndEnvironment) {
     setenv("JOGO_ARNES_FICA", "kept", 1);
     setenv("JOGO_ARNES_SAI", "removed", 1);
-    janela::Processo p("/bin/sh", "/tmp", {"JOGO_ARNES_NOVA=a b=c", "JOGO_ARNES_SAI"},
-                       {"-c", "printf '%s|%s|%s|%s|%s' \"$JOGO_ARNES_NOVA\" \"$JOGO_ARNES_FICA\" "
-                              "\"${JOGO_ARNES_SAI-unset}\" \"$1\" \"$PWD\"",
-                        "sh", "one arg"});
+    processo::Processo p("/bin/sh", "/tmp", {"JOGO_ARNES_NOVA=a b=c", "JOGO_ARNES_SAI"},
+                         {"-c", "printf '%s|%s|%s|%s|%s' \"$JOGO_ARNES_NOVA\" \"$JOGO_ARNES_FICA\" "
+                                "\"${JOGO_ARNES_SAI-unset}\" \"$1\" \"$PWD\"",
+                          "sh", "one arg"});
     ASSERT_EQ(p.espera(10s), 0) << p.erro();
     EXPECT_EQ(p.saida(), "a b=c|kept|unset|one arg|/tmp");
     unsetenv("JOGO_ARNES_FICA");
@@ -130,23 +131,23 @@ TEST_F(Arnes, TheProgramGetsItsArgumentsAndEnvironment) {
 }
 
 TEST_F(Arnes, AGroupSignalGoesToTheGroupItsProcessLeadsAlone) {
-    janela::Inicio inicio;
+    processo::Inicio inicio;
     inicio.grupo = true;
-    janela::Processo dorme("/bin/sleep", "/", {}, {"30"}, inicio);
+    processo::Processo dorme("/bin/sleep", "/", {}, {"30"}, inicio);
     EXPECT_EQ(getpgid(dorme.pid()), dorme.pid());
     dorme.sinaliza_grupo(SIGTERM);
     ASSERT_EQ(sinalizados.size(), 1u);
     EXPECT_EQ(sinalizados[0], -dorme.pid());
-    janela::Processo sem_grupo("/bin/sleep", "/", {}, {"30"});
+    processo::Processo sem_grupo("/bin/sleep", "/", {}, {"30"});
     EXPECT_EQ(getpgid(sem_grupo.pid()), getpgrp());
     EXPECT_THROW(sem_grupo.sinaliza_grupo(SIGTERM), std::logic_error);
     EXPECT_EQ(sinalizados.size(), 1u);
 }
 
 TEST_F(Arnes, AProcessStartedIgnoringSignalsIgnoresThem) {
-    janela::Inicio inicio;
+    processo::Inicio inicio;
     inicio.ignorados = {SIGINT, SIGQUIT};
-    janela::Processo p("/bin/sh", "/", {}, {"-c", "kill -INT $$; kill -QUIT $$; echo still here"}, inicio);
+    processo::Processo p("/bin/sh", "/", {}, {"-c", "kill -INT $$; kill -QUIT $$; echo still here"}, inicio);
     EXPECT_EQ(p.espera(10s), 0);
     EXPECT_EQ(p.saida(), "still here\n");
 }
@@ -248,7 +249,7 @@ TEST_F(Arnes, CapturesTheColoursOfAPaletteDisplay) {
 
 TEST(Aspas, EveryStringReachesTheShellAsItIs) {
     for (const std::string s : {"plain", "with space", "it's", "'", "$HOME `id` \"q\" \\ *", ""}) {
-        const janela::Saida r = janela::roda("printf %s " + janela::aspas(s));
+        const processo::Saida r = processo::roda("printf %s " + processo::aspas(s));
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.texto, s);
     }

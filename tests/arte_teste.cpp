@@ -13,7 +13,7 @@
 
 #include "apoio.h"
 #include "figuras.h"
-#include "janela.h"
+#include "processo.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ std::uint32_t le32(const std::string& b, std::size_t i) {
 
 TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
     apoio::PastaDeJogo pasta;
-    for (const std::string o : {"imagens " + janela::aspas(pasta.raiz()), "icones " + janela::aspas(pasta.raiz()),
-                                "ico " + janela::aspas(pasta.raiz() + "/jogo.ico"),
-                                "modelo " + janela::aspas(pasta.raiz() + "/modelo-folha.png")}) {
-        const janela::Saida r = janela::roda(janela::aspas(DESENHA_ARTE_BIN) + " " + o);
+    for (const std::string o : {"imagens " + processo::aspas(pasta.raiz()), "icones " + processo::aspas(pasta.raiz()),
+                                "ico " + processo::aspas(pasta.raiz() + "/jogo.ico"),
+                                "modelo " + processo::aspas(pasta.raiz() + "/modelo-folha.png")}) {
+        const processo::Saida r = processo::roda(processo::aspas(DESENHA_ARTE_BIN) + " " + o);
         ASSERT_EQ(r.status, 0) << o << ": " << r.texto;
     }
     const std::pair<std::string, std::string> arquivos[] = {
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Profundidades, Imagens, ::testing::Values(32, 16, 15),
                          [](const auto& i) { return std::to_string(i.param) + "bpp"; });
 
 TEST(Ferramenta, AUsageErrorExitsWith2AndListsEveryMode) {
-    const janela::Saida r = janela::roda(janela::aspas(DESENHA_ARTE_BIN) + " modelo");
+    const processo::Saida r = processo::roda(processo::aspas(DESENHA_ARTE_BIN) + " modelo");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.texto, "usage: desenha_arte imagens DIR | icones DIR | ico FILE | modelo FILE\n");
 }
@@ -278,11 +278,12 @@ TEST(Ferramenta, AUsageErrorExitsWith2AndListsEveryMode) {
 TEST(Ferramenta, AFailedWriteFailsTheToolAndLeavesNoPartOfAFile) {
     for (const char* modo : {"imagens", "icones", "ico", "modelo"}) {
         SCOPED_TRACE(modo);
-        janela::Pasta saida, tmp;
+        processo::Pasta saida, tmp;
         const std::string destino =
             saida.caminho() + (modo == std::string("ico") ? "/jogo.ico" : modo == std::string("modelo") ? "/modelo.png" : "");
-        const janela::Saida r = janela::roda("trap '' XFSZ; ulimit -f 1; TMPDIR=" + janela::aspas(tmp.caminho()) + " exec " +
-                                             janela::aspas(DESENHA_ARTE_BIN) + " " + modo + " " + janela::aspas(destino));
+        const processo::Saida r =
+            processo::roda("trap '' XFSZ; ulimit -f 1; TMPDIR=" + processo::aspas(tmp.caminho()) + " exec " +
+                           processo::aspas(DESENHA_ARTE_BIN) + " " + modo + " " + processo::aspas(destino));
         EXPECT_EQ(r.status, 1) << r.texto;
         EXPECT_NE(r.texto.find("desenha_arte: cannot write "), std::string::npos) << r.texto;
         EXPECT_TRUE(std::filesystem::is_empty(saida.caminho()))

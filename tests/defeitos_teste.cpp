@@ -17,6 +17,7 @@
 #include "bmp_feito.h"
 #include "janela.h"
 #include "partida.h"
+#include "processo.h"
 
 namespace {
 
@@ -183,9 +184,9 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     std::filesystem::remove(pasta.caminho(arquivo));
     d.faz(pasta, arquivo);
 
-    janela::Pasta home;
+    processo::Pasta home;
     janela::Servidor x;
-    janela::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
+    processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
     EXPECT_EQ(*texto, "Cannot load " + std::filesystem::canonical(pasta.caminho(arquivo)).string() + ":\n" +
@@ -206,7 +207,7 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
 // through the same check.
 std::vector<std::tuple<const char*, int>> casos() {
     std::vector<const char*> imagens{"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"};
-    if (janela::emulado()) imagens = {"Objeto1b.bmp"};
+    if (processo::emulado()) imagens = {"Objeto1b.bmp"};
     std::vector<std::tuple<const char*, int>> v;
     for (const char* a : imagens)
         for (int i = 0; i < static_cast<int>(std::size(defeitos)); ++i)
@@ -293,7 +294,7 @@ class ImagemDoJogador : public ::testing::TestWithParam<int> {};
 TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
     const DoJogador& d = do_jogador[GetParam()];
     set_color_depth(24);
-    janela::Pasta home, links;
+    processo::Pasta home, links;
     const std::string proprias = home.caminho() + "/.local/share/jogo/Arquivos/Imagens";
     abre_pastas(home.caminho(), ".local/share/jogo/Arquivos/Imagens");
     abre_pastas(links.caminho(), "Arquivos/Imagens");
@@ -319,11 +320,11 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
         for (const std::string& p : {home.caminho(), links.caminho()})
             std::filesystem::permissions(p, static_cast<std::filesystem::perms>(0755));
         args = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-        for (const std::string& a : janela::comando(programa)) args.push_back(a);
+        for (const std::string& a : processo::comando(programa)) args.push_back(a);
         programa = "/usr/bin/setpriv";
     }
     janela::Servidor x;
-    janela::Processo jogo(programa, links.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
+    processo::Processo jogo(programa, links.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     // Its folder open again, for the folders to be removed.
     const std::string pasta = std::filesystem::path(arquivo).parent_path().string();
@@ -363,14 +364,14 @@ std::optional<Xmessage> xmessage_em(const std::string& tela, janela::millisecond
         for (std::filesystem::directory_iterator i("/proc", erro), f; !erro && i != f; i.increment(erro)) {
             const std::string nome = i->path().filename();
             if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
-            if (janela::conteudo(i->path() / "comm") != "xmessage\n") continue;
+            if (processo::conteudo(i->path() / "comm") != "xmessage\n") continue;
             std::vector<std::string> env, args;
-            std::istringstream e(janela::conteudo(i->path() / "environ")), a(janela::conteudo(i->path() / "cmdline"));
+            std::istringstream e(processo::conteudo(i->path() / "environ")), a(processo::conteudo(i->path() / "cmdline"));
             for (std::string v; std::getline(e, v, '\0');) env.push_back(v);
             if (std::find(env.begin(), env.end(), "DISPLAY=" + tela) == env.end()) continue;
             for (std::string v; std::getline(a, v, '\0');) args.push_back(v);
             // stat: pid (comm) state ppid ...
-            const std::string st = janela::conteudo(i->path() / "stat");
+            const std::string st = processo::conteudo(i->path() / "stat");
             std::istringstream depois(st.substr(st.rfind(')') + 2));
             std::string estado;
             pid_t pai = 0;
@@ -404,16 +405,16 @@ std::string comandos(const std::string& texto) {
 
 // Runs it in `pasta`: as nobody when `como_ninguem` (and the test is root),
 // but for sudo's lines, as root, which is who sudo makes the player.
-janela::Saida segue(const std::string& script, const std::string& pasta, bool como_ninguem = false) {
-    janela::Pasta aqui;
+processo::Saida segue(const std::string& script, const std::string& pasta, bool como_ninguem = false) {
+    processo::Pasta aqui;
     const std::string arquivo = aqui.caminho() + "/conselho.sh";
     std::ofstream(arquivo) << em_lugar_de(script, "sudo ", "");
     std::filesystem::permissions(aqui.caminho(), static_cast<std::filesystem::perms>(0755));
     std::filesystem::permissions(arquivo, static_cast<std::filesystem::perms>(0644));
     const bool sudo = script.find("sudo ") != std::string::npos;
     const std::string quem = como_ninguem && !sudo ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    return janela::roda("cd " + janela::aspas(pasta) + " && PATH=/usr/bin:/bin " + quem + "sh -e " +
-                        janela::aspas(arquivo));
+    return processo::roda("cd " + processo::aspas(pasta) + " && PATH=/usr/bin:/bin " + quem + "sh -e " +
+                          processo::aspas(arquivo));
 }
 
 // The game in `pasta`, as the player (nobody, with a copy of the program it
@@ -427,19 +428,19 @@ struct Jogo {
             std::filesystem::copy_file(JOGO_BIN, programa, std::filesystem::copy_options::overwrite_existing);
             std::filesystem::permissions(programa, static_cast<std::filesystem::perms>(0755));
             args = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-            for (const std::string& a : janela::comando(programa)) args.push_back(a);
+            for (const std::string& a : processo::comando(programa)) args.push_back(a);
             programa = "/usr/bin/setpriv";
         }
-        processo = std::make_unique<janela::Processo>(
+        processo = std::make_unique<processo::Processo>(
             programa, pasta, std::vector<std::string>{"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
     }
-    janela::Pasta home;
-    std::unique_ptr<janela::Processo> processo;
+    processo::Pasta home;
+    std::unique_ptr<processo::Processo> processo;
 };
 
 // Its first frame, once the figures are drawn, and the sea has moved on a
 // little: what the window shows.
-std::optional<janela::Imagem> janela_ao_jogar(janela::Servidor& x, janela::Processo& jogo) {
+std::optional<janela::Imagem> janela_ao_jogar(janela::Servidor& x, processo::Processo& jogo) {
     const Window w = janela::janela_do_jogo(x.d(), 15s);
     if (!w || !janela::espera_quadro(x.d(), w, 15s)) return std::nullopt;
     std::this_thread::sleep_for(300ms);
@@ -503,7 +504,7 @@ void arte_sobre_o_mar(const apoio::PastaDeJogo& pasta) {
 }
 
 std::string imagemagick(const std::string& pasta, const std::string& comando) {
-    const janela::Saida s = janela::roda("cd " + janela::aspas(pasta) + " && PATH=/usr/bin:/bin " + comando);
+    const processo::Saida s = processo::roda("cd " + processo::aspas(pasta) + " && PATH=/usr/bin:/bin " + comando);
     return s.status == 0 ? "" : comando + ": " + s.texto;
 }
 
@@ -565,7 +566,7 @@ const Caso casos_de_conselho[] = {
     {"SheetTooSmall",
      [](auto& i) {
          const std::string e = imagemagick(i, "convert Objeto1b.bmp -crop 600x300+0+0 -type TrueColor BMP3:Objeto1b.bmp");
-         return e.empty() ? imagemagick(i, "convert " + janela::aspas(MODELO_ARQUIVO) +
+         return e.empty() ? imagemagick(i, "convert " + processo::aspas(MODELO_ARQUIVO) +
                                                " -fill '#00FF80' -draw 'rectangle 31,25 120,338' boat.png")
                           : e;
      },
@@ -594,9 +595,9 @@ const Caso casos_de_conselho[] = {
      },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true,
      [](auto& i) {
-         const janela::Saida s = janela::roda("cd " + janela::aspas(i) + " && setpriv --reuid=65534 --regid=65534 "
-                                              "--clear-groups cp " + janela::aspas(folha_do_jogo("Objeto1b.bmp")) +
-                                              " Objeto1b.bmp");
+         const processo::Saida s =
+             processo::roda("cd " + processo::aspas(i) + " && setpriv --reuid=65534 --regid=65534 --clear-groups cp " +
+                            processo::aspas(folha_do_jogo("Objeto1b.bmp")) + " Objeto1b.bmp");
          return s.status == 0 ? "" : s.texto;
      }},
     // And in root's folder too: sudo.
@@ -638,7 +639,7 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
     }
     const std::string script = comandos(texto);
     ASSERT_FALSE(script.empty()) << "no command in the box:\n" << texto;
-    const janela::Saida feito = segue(script, imagens, c.como_ninguem);
+    const processo::Saida feito = segue(script, imagens, c.como_ninguem);
     ASSERT_EQ(feito.status, 0) << "the box's commands failed:\n" << script << feito.texto;
     if (c.depois) ASSERT_EQ(c.depois(imagens), "");
 
@@ -660,7 +661,7 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
 std::vector<int> conselhos() {
     std::vector<int> v;
     for (int i = 0; i < static_cast<int>(std::size(casos_de_conselho)); ++i)
-        if (!janela::emulado() || std::string(casos_de_conselho[i].nome) == "SheetTooSmall") v.push_back(i);
+        if (!processo::emulado() || std::string(casos_de_conselho[i].nome) == "SheetTooSmall") v.push_back(i);
     return v;
 }
 
@@ -746,7 +747,7 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
     // Its command followed: the sea covers the window, and nothing is noted.
     const auto nota = xmessage_em(x.nome(), 0ms);
     ASSERT_TRUE(nota);
-    const janela::Saida feito = segue(comandos(nota->args.back()), imagens);
+    const processo::Saida feito = segue(comandos(nota->args.back()), imagens);
     ASSERT_EQ(feito.status, 0) << feito.texto;
     Jogo jogo(x, pasta.raiz());
     const auto img = janela_ao_jogar(x, *jogo.processo);

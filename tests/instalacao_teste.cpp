@@ -14,6 +14,8 @@
 
 #include "bmp_feito.h"
 #include "janela.h"
+#include "pacote.h"
+#include "processo.h"
 
 #include <X11/Xutil.h>
 
@@ -22,10 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-using janela::aspas;
-using janela::conteudo;
-using janela::roda;
-using janela::Saida;
+using processo::aspas;
+using processo::conteudo;
+using processo::roda;
+using processo::Saida;
 
 // `cmake --install` of the build, under a root umask of 077 as a careless
 // root would have it; "" is no DESTDIR. Bounded, so that a loop fails.
@@ -39,7 +41,7 @@ Saida instala(const std::string& destdir, const std::string& prefixo, const std:
 class Instalado : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        palco = new janela::Pasta;
+        palco = new processo::Pasta;
         const Saida s = instala(palco->caminho(), "/usr");
         if (s.status != 0) falha = s.texto;
     }
@@ -52,9 +54,9 @@ protected:
     void SetUp() override { ASSERT_EQ(falha, "") << "the install failed"; }
     static inline std::string falha;
     static std::string em(const std::string& p) { return palco->caminho() + "/usr/" + p; }
-    static janela::Pasta* palco;
+    static processo::Pasta* palco;
 };
-janela::Pasta* Instalado::palco = nullptr;
+processo::Pasta* Instalado::palco = nullptr;
 
 TEST_F(Instalado, LaysTheGameOutAsTheGamesPolicyDoes) {
     for (const char* p : {"games/jogo", "lib/games/jogo/jogo", "share/games/jogo/Arquivos/Imagens/mar.bmp",
@@ -82,8 +84,8 @@ TEST_F(Instalado, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
 
 TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     janela::Servidor x;
-    janela::Pasta home;
-    janela::Processo jogo(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
+    processo::Pasta home;
+    processo::Processo jogo(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
     const Window w = janela::janela_do_jogo(x.d(), 10s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
@@ -114,7 +116,7 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     EXPECT_EQ(*status, 0);
 
     // The game's own failure comes through the launcher unchanged.
-    janela::Processo sem_tela(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY"});
+    processo::Processo sem_tela(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY"});
     ASSERT_TRUE(sem_tela.espera(10s));
     EXPECT_EQ(*sem_tela.espera(0ms), 255);
     EXPECT_NE(sem_tela.erro().find("the game could not start"), std::string::npos) << sem_tela.erro();
@@ -122,11 +124,11 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
 
 TEST_F(Instalado, WithoutItsDataTheLauncherSaysSo) {
     // A copy of the install without the data folder.
-    janela::Pasta outro;
+    processo::Pasta outro;
     fs::copy(palco->caminho(), outro.caminho(), fs::copy_options::recursive);
     fs::remove_all(outro.caminho() + "/usr/share/games/jogo");
-    janela::Pasta home;
-    janela::Processo jogo(outro.caminho() + "/usr/games/jogo", "/", {"HOME=" + home.caminho(), "DISPLAY"});
+    processo::Pasta home;
+    processo::Processo jogo(outro.caminho() + "/usr/games/jogo", "/", {"HOME=" + home.caminho(), "DISPLAY"});
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 255);
@@ -152,11 +154,11 @@ void grava(const std::string& caminho, const std::string& bytes) {
 // of the game's own pictures changed.
 TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
     janela::Servidor x;
-    janela::Pasta home;
+    processo::Pasta home;
     grava(home.caminho() + "/.local/share/jogo/Arquivos/Imagens/mar.bmp", mar_de_uma_cor(20, 90, 200));
     const std::string antes = conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp"));
-    janela::Processo jogo(em("games/jogo"), "/",
-                          {"HOME=" + home.caminho(), "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY=" + x.nome()});
+    processo::Processo jogo(em("games/jogo"), "/",
+                            {"HOME=" + home.caminho(), "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY=" + x.nome()});
     const Window w = janela::janela_do_jogo(x.d(), 10s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
@@ -180,11 +182,11 @@ TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
 // refuses any, and its status comes through.
 TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
     janela::Servidor x;
-    janela::Pasta home, dados;
+    processo::Pasta home, dados;
     grava(dados.caminho() + "/jogo/Arquivos/Imagens/Objeto1b.bmp", "not a picture\n");
-    janela::Processo jogo(em("games/jogo"), "/",
-                          {"HOME=" + home.caminho(), "XDG_DATA_HOME=" + dados.caminho(), "XDG_CACHE_HOME",
-                           "DISPLAY=" + x.nome()});
+    processo::Processo jogo(em("games/jogo"), "/",
+                            {"HOME=" + home.caminho(), "XDG_DATA_HOME=" + dados.caminho(), "XDG_CACHE_HOME",
+                             "DISPLAY=" + x.nome()});
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 15s)) << "no message box; stderr: " << jogo.erro();
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status) << "still running after OK";
@@ -242,7 +244,7 @@ TEST(Instalacao, RefusesARelativeOrBackslashedDestdirOrPrefixBeforeWritingAnythi
                  {"", "$/a\\b", "The install prefix must not hold a backslash"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.destdir + " " + c.prefixo);
-        janela::Pasta pasta;
+        processo::Pasta pasta;
         const Saida i = instala(c.destdir, em_pasta(pasta.caminho(), c.prefixo), pasta.caminho());
         EXPECT_NE(i.status, 0) << i.texto;
         EXPECT_NE(i.status, 124) << "still running after two minutes";
@@ -263,7 +265,7 @@ TEST(Instalacao, UnderAwkwardPathsLaysTheGameOutWholeAndLeavesTheFoldersThatWere
         {"", "$/[j]o go"}, {"", "$/a;b"}, {"$/st [1];2 x", "/usr/local"}, {"$/st", "/"}, {"", "$/ção\nnova//x/./"}};
     for (const auto& [d, p] : casos) {
         SCOPED_TRACE(d + " " + p);
-        janela::Pasta pasta;
+        processo::Pasta pasta;
         const fs::path base = fs::canonical(pasta.caminho());
         const std::string destdir = em_pasta(base, d), prefixo = em_pasta(base, p);
         // As Debian's /usr/local/games is: the group may write, and its
@@ -297,7 +299,7 @@ TEST(Instalacao, UnderAwkwardPathsLaysTheGameOutWholeAndLeavesTheFoldersThatWere
 // manual page of their own prefix: what an install writes as it runs is
 // made in a folder of its own.
 TEST(Instalacao, SeveralAtOnceFromOneBuildEachNameTheirOwnPrefix) {
-    janela::Pasta palco;
+    processo::Pasta palco;
     constexpr int n = 6;
     std::vector<Saida> saidas(n);
     std::vector<std::thread> fios;
@@ -320,7 +322,7 @@ TEST(Instalacao, SeveralAtOnceFromOneBuildEachNameTheirOwnPrefix) {
 // whole install's, build/install_manifest.txt, is rewritten by every
 // install and cpack from the build, which other tests make meanwhile.
 TEST(Instalacao, CMakesListOfWhatItWroteHoldsEveryFile) {
-    janela::Pasta palco;
+    processo::Pasta palco;
     const Saida i = roda("env DESTDIR=" + aspas(palco.caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
                          aspas(BUILD_DIR) + " --prefix /usr --component Unspecified");
     ASSERT_EQ(i.status, 0) << i.texto;
@@ -355,7 +357,7 @@ TEST(Configuracao, APictureOrIconTheInstallCannotShipStopsItNamingTheLine) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.para);
-        janela::Pasta copia;
+        processo::Pasta copia;
         const fs::path r = copia.caminho();
         for (const char* parte : {"CMakeLists.txt", "LICENSE", "src", "tools", "pacote", "Arquivos"})
             fs::copy(fonte / parte, r / parte, fs::copy_options::recursive);
@@ -380,8 +382,8 @@ TEST(Configuracao, APictureOrIconTheInstallCannotShipStopsItNamingTheLine) {
 class Deb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        saida = new janela::Pasta;
-        const janela::Empacotado d = janela::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
+        saida = new processo::Pasta;
+        const pacote::Empacotado d = pacote::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
                                                saida->caminho());
         deb = d.deb;
         if (d.cpack.status != 0 || deb.empty()) falha = d.cpack.texto;
@@ -393,7 +395,7 @@ protected:
     // Failed here, each test fails: GoogleTest would skip them, and CTest
     // take that for no failure.
     void SetUp() override { ASSERT_EQ(falha, "") << "CPack made no .deb"; }
-    static inline janela::Pasta* saida = nullptr;
+    static inline processo::Pasta* saida = nullptr;
     static inline std::string deb, falha;
 };
 
@@ -440,7 +442,7 @@ TEST_F(Deb, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
 }
 
 TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
-    const janela::Lintian l = janela::lintian(deb);
+    const pacote::Lintian l = pacote::lintian(deb);
     for (const auto& q : l.queixas) ADD_FAILURE() << q;
     EXPECT_NE(l.texto.find("jogo"), std::string::npos) << "lintian said nothing of the package: " << l.texto;
 }
@@ -448,7 +450,7 @@ TEST_F(Deb, LintianFindsNoErrorNoWarningAndNoHardeningTag) {
 // Under another prefix, the files written at install time name that prefix:
 // the manual page's paths and the desktop entry's command.
 TEST(OutroPrefixo, TheManualPageAndTheDesktopEntryNameTheInstalledPaths) {
-    janela::Pasta palco;
+    processo::Pasta palco;
     const Saida i = instala(palco.caminho(), "/opt/jogo");
     ASSERT_EQ(i.status, 0) << i.texto;
     const std::string raiz = palco.caminho() + "/opt/jogo/";
@@ -473,7 +475,7 @@ TEST(OutroPrefixo, TheManualPageAndTheDesktopEntryNameTheInstalledPaths) {
 // doubled, as the format asks, which gio's own check of the program does
 // not undo: that row is only validated.
 TEST(OutroPrefixo, TheDesktopEntryOfAPrefixWithReservedCharactersStartsTheLauncher) {
-    janela::Pasta palco;
+    processo::Pasta palco;
     const std::string r = palco.caminho();
     for (const auto& [pasta, exec, pelo_gio] :
          {std::tuple<std::string, std::string, bool>{"/My \"games\"; $HOME (x)", "/My \\\\\"games\\\\\"; \\\\$HOME (x)", true},
@@ -489,7 +491,7 @@ TEST(OutroPrefixo, TheDesktopEntryOfAPrefixWithReservedCharactersStartsTheLaunch
         EXPECT_EQ(v.status, 0) << v.texto;
         EXPECT_EQ(v.texto, "");
         if (pelo_gio) {
-            janela::Pasta home;
+            processo::Pasta home;
             const Saida g = roda("env -u DISPLAY HOME=" + aspas(home.caminho()) + " gio launch " + aspas(entrada));
             EXPECT_EQ(g.status, 0) << g.texto;
             EXPECT_NE(g.texto.find("jogo: the game could not start"), std::string::npos) << g.texto;
@@ -578,7 +580,7 @@ std::vector<Recurso> le_res(const std::string& b) {
 }
 
 TEST(IconeWindows, OneGroupNamedAWithOne32x32ImageOf256Colours) {
-    janela::Pasta saida;
+    processo::Pasta saida;
     const std::string res = saida.caminho() + "/jogo.res";
     const Saida s = roda("x86_64-w64-mingw32-windres --preprocessor=cpp -O res -i " + aspas(std::string(SRC_DIR) + "/jogo.rc") + " -o " +
                          aspas(res));

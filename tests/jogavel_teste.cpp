@@ -33,7 +33,7 @@ TEST_P(Partida, EscapeHeldEndsWithStatusZero) {
 // Under the emulator 24 bits alone: the other depths draw through the same
 // library code there as here, and each play is long.
 std::vector<int> profundidades() {
-    if (janela::emulado()) return {24};
+    if (processo::emulado()) return {24};
     return {24, 16, 15};
 }
 
@@ -71,7 +71,7 @@ TEST_P(Jogada, EachKeyMovesOnlyItsOwnFigureOneWayAtATime) {
 }
 
 TEST_P(Jogada, BordersStopTheFiguresAndTurnsSwingPastThem) {
-    if (janela::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
+    if (processo::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
     // Player 2 to the top border (y 0), then the right one (x + l = 800).
     Cena c = segura_ate_parar({"w"});
     EXPECT_TRUE(em(c, 1, cima, 450, 0, 65, 177));
@@ -95,7 +95,7 @@ TEST_P(Jogada, BordersStopTheFiguresAndTurnsSwingPastThem) {
 }
 
 TEST_P(Jogada, UpAndRightCrabAlongTheTopBorderToTheRightOne) {
-    if (janela::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
+    if (processo::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
     // Up wins until the top bars it; then right turns the figure wide and
     // steps, up turns it tall 56 pixels on and climbs back, and so on, until
     // right is barred: tall at x 763, its right edge 28 columns outside.
@@ -105,7 +105,7 @@ TEST_P(Jogada, UpAndRightCrabAlongTheTopBorderToTheRightOne) {
 }
 
 TEST_P(Jogada, PressedIntoACornerByTheOtherNoKeyMovesAFigureUntilTheOtherLeaves) {
-    if (janela::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
+    if (processo::emulado()) GTEST_SKIP() << "long under the emulator; the other plays steer there";
     // Down wins over left: player 1 ends wide in the bottom left corner,
     // its bottom row one past the window's.
     Cena c = segura_ate_parar({"Down", "Left"});

@@ -26,16 +26,17 @@
 
 #include "bmp_feito.h"
 #include "janela.h"
+#include "processo.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-using janela::aspas;
 using janela::Cor;
-using janela::roda;
-using janela::Saida;
+using processo::aspas;
+using processo::roda;
+using processo::Saida;
 
 const std::string imagens = "/.local/share/jogo/Arquivos/Imagens";
 const std::string ligacoes = "/.cache/jogo/Arquivos/Imagens";
@@ -278,7 +279,7 @@ private:
 };
 
 // Escape held until the game ends; its status.
-std::optional<int> sai(Display* d, janela::Processo& jogo) {
+std::optional<int> sai(Display* d, processo::Processo& jogo) {
     janela::aperta(d, "Escape");
     const auto status = jogo.espera(10s);
     janela::solta(d, "Escape");
@@ -289,7 +290,7 @@ std::optional<int> sai(Display* d, janela::Processo& jogo) {
 class Lancador : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        palco = new janela::Pasta;
+        palco = new processo::Pasta;
         const Saida s = roda("DESTDIR=" + aspas(palco->caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
                              aspas(BUILD_DIR) + " --prefix /usr");
         if (s.status != 0) falha = s.texto;
@@ -307,9 +308,9 @@ protected:
     static std::string instalada(const std::string& nome) {
         return palco->caminho() + "/usr/share/games/jogo/Arquivos/Imagens/" + nome;
     }
-    static inline janela::Pasta* palco = nullptr;
+    static inline processo::Pasta* palco = nullptr;
 
-    janela::Pasta home;
+    processo::Pasta home;
     std::string propria(const std::string& nome) const { return home.caminho() + imagens + "/" + nome; }
     std::string pasta_propria() const { return home.caminho() + imagens; }
     // The launcher with this test's HOME, no XDG folders of the machine's,
@@ -322,7 +323,7 @@ protected:
 // The game is running under the launcher, in its window.
 struct EmJogo {
     janela::Servidor x;
-    std::optional<janela::Processo> jogo;
+    std::optional<processo::Processo> jogo;
     Window w = 0;
     EmJogo(const std::string& lancador, std::vector<std::string> env) {
         env.push_back("DISPLAY=" + x.nome());
@@ -354,7 +355,7 @@ TEST_P(Sinal, ReachesTheGameItselfWhichEndsByIt) {
 TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
     grava(propria("Objeto1b.bmp"), "not a picture\n");
     janela::Servidor x;
-    janela::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
+    processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
     ASSERT_TRUE(janela::mensagem(jogo.pid(), 15s)) << "no message box of the game's; stderr: " << jogo.erro();
     const std::string lista = "/proc/" + std::to_string(jogo.pid()) + "/task/" + std::to_string(jogo.pid()) + "/children";
     pid_t caixa = -1;
@@ -378,8 +379,8 @@ TEST_P(Ignorado, StartedIgnoringOneTheGameIgnoresItToo) {
     const auto [ignorado, outro] = GetParam();
     grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     janela::Servidor x;
-    janela::Processo jogo("/usr/bin/env", "/", ambiente("DISPLAY=" + x.nome()),
-                          {std::string("--ignore-signal=") + sigabbrev_np(ignorado), lancador()});
+    processo::Processo jogo("/usr/bin/env", "/", ambiente("DISPLAY=" + x.nome()),
+                            {std::string("--ignore-signal=") + sigabbrev_np(ignorado), lancador()});
     const Window w = janela::janela_do_jogo(x.d(), 15s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
@@ -469,7 +470,7 @@ pid_t jogo_da_concha(pid_t concha) {
 // its window.
 struct NaConcha {
     janela::Servidor x;
-    janela::Pasta pasta;
+    processo::Pasta pasta;
     Concha c;
     Window w = 0;
     pid_t jogo = -1;
@@ -561,7 +562,7 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     Gerente g(x.nome(), 1s);
     auto env = ambiente("DISPLAY=" + x.nome());
     env.front() = "HOME=" + casa;
-    janela::Processo jogo(lancador(), "/", env);
+    processo::Processo jogo(lancador(), "/", env);
     const Window w = janela::janela_do_jogo(x.d(), 15s);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
@@ -692,7 +693,7 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
         // No display: the game ends at once, after the launcher has spoken.
         auto env = ambiente("DISPLAY");
         env.push_back(c.xdg);
-        janela::Processo l(lancador(), "/", env);
+        processo::Processo l(lancador(), "/", env);
         ASSERT_TRUE(l.espera(10s));
         std::istringstream erro(l.erro());
         std::vector<std::string> ditas;
@@ -708,9 +709,9 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
 
 // Root enters any folder: as root, the cases run as nobody, in a home of
 // nobody's.
-std::optional<janela::Processo> como_jogador(const std::string& programa, const std::vector<std::string>& env) {
-    if (geteuid() != 0) return std::optional<janela::Processo>(std::in_place, programa, "/", env);
-    return std::optional<janela::Processo>(
+std::optional<processo::Processo> como_jogador(const std::string& programa, const std::vector<std::string>& env) {
+    if (geteuid() != 0) return std::optional<processo::Processo>(std::in_place, programa, "/", env);
+    return std::optional<processo::Processo>(
         std::in_place, "/usr/bin/setpriv", "/", env,
         std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", programa});
 }
@@ -783,13 +784,13 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
 // is absolute), each name a link to the player's picture or to the
 // installed one, brought up to date at every start.
 TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
-    janela::Pasta cache;
+    processo::Pasta cache;
     const std::string c = cache.caminho() + "/jogo/Arquivos/Imagens";
     grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     auto env = ambiente("DISPLAY");
     env.push_back("XDG_CACHE_HOME=" + cache.caminho());
     {
-        janela::Processo l(lancador(), "/", env);
+        processo::Processo l(lancador(), "/", env);
         ASSERT_TRUE(l.espera(10s));
     }
     const std::vector<std::string> primeira{"jogo", "jogo/Arquivos", "jogo/Arquivos/Imagens",
@@ -806,7 +807,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
     fs::remove(propria("mar.bmp"));
     grava(propria("Objeto2b.bmp"), conteudo_de(instalada("Objeto2b.bmp")));
     {
-        janela::Processo l(lancador(), "/", env);
+        processo::Processo l(lancador(), "/", env);
         ASSERT_TRUE(l.espera(10s));
     }
     EXPECT_EQ(entradas(cache.caminho()),
@@ -817,7 +818,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
 
     // A relative XDG_CACHE_HOME is ignored, as the XDG rules say.
     env.back() = "XDG_CACHE_HOME=" + cache.caminho().substr(1);
-    janela::Processo l(lancador(), "/", env);
+    processo::Processo l(lancador(), "/", env);
     ASSERT_TRUE(l.espera(10s));
     EXPECT_TRUE(fs::is_symlink(home.caminho() + ligacoes + "/Objeto2b.bmp")) << l.erro();
 }
@@ -856,7 +857,7 @@ TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
 TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
     grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     const std::string c = home.caminho() + "/.cache/jogo";
-    janela::Pasta alheia;
+    processo::Pasta alheia;
     const std::string a = alheia.caminho();
     const std::string mude = ". Move it away, or set XDG_CACHE_HOME to another folder of yours.\n";
     const struct {
@@ -892,7 +893,7 @@ TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
         k.planta();
         const auto antes = entradas(a);
         const auto no_cache = entradas(home.caminho() + "/.cache");
-        janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+        processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
         const auto status = l.espera(10s);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
@@ -918,7 +919,7 @@ TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
         fs::remove_all(c);
         fs::create_directories(c + "/Arquivos/Imagens");
         muda_dono(c, 65534);
-        janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+        processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
         ASSERT_TRUE(l.espera(10s));
         EXPECT_EQ(l.erro(), "jogo: cannot use " + c + " for your own pictures: it is not yours" + mude);
         EXPECT_TRUE(fs::is_empty(c + "/Arquivos/Imagens"));
@@ -930,8 +931,8 @@ TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
 TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
     grava(propria("mar.bmp"), plana(800, 1800, azul));
     janela::Servidor x1, x2;
-    janela::Processo j1(lancador(), "/", ambiente("DISPLAY=" + x1.nome()));
-    janela::Processo j2(lancador(), "/", ambiente("DISPLAY=" + x2.nome()));
+    processo::Processo j1(lancador(), "/", ambiente("DISPLAY=" + x1.nome()));
+    processo::Processo j2(lancador(), "/", ambiente("DISPLAY=" + x2.nome()));
     for (auto [x, j] : {std::pair{&x1, &j1}, {&x2, &j2}}) {
         const Window w = janela::janela_do_jogo(x->d(), 15s);
         ASSERT_NE(w, 0u) << "no window; stderr: " << j->erro();
@@ -950,7 +951,7 @@ TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
 TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
     grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     {
-        janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+        processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
         ASSERT_TRUE(l.espera(10s));
     }
     const std::string c = home.caminho() + ligacoes + "/";
@@ -968,7 +969,7 @@ TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
     for (int i = 0; i < 4; ++i)
         levas.emplace_back([&] {
             for (int k = 0; k < 25; ++k) {
-                janela::Processo l(lancador(), "/", ambiente("DISPLAY"));
+                processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
                 l.espera(10s);
             }
         });
@@ -1002,7 +1003,7 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.front());
-        janela::Processo l(lancador(), "/", ambiente("DISPLAY"), c.args);
+        processo::Processo l(lancador(), "/", ambiente("DISPLAY"), c.args);
         const auto status = l.espera(10s);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, c.status);
@@ -1011,12 +1012,12 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
         EXPECT_EQ(l.erro(), c.erro);
     }
     // The help names both options and the player's folder.
-    janela::Processo l(lancador(), "/", ambiente("DISPLAY"), {"--help"});
+    processo::Processo l(lancador(), "/", ambiente("DISPLAY"), {"--help"});
     ASSERT_TRUE(l.espera(10s));
     for (const std::string& parte : {std::string("\n      --help "), std::string("\n      --version "), pasta_propria() + "/"})
         EXPECT_NE(l.saida().find(parte), std::string::npos) << parte << " not in:\n" << l.saida();
     // "--" ends the options: the game starts (and, with no display, says so).
-    janela::Processo jogo(lancador(), "/", ambiente("DISPLAY"), {"--"});
+    processo::Processo jogo(lancador(), "/", ambiente("DISPLAY"), {"--"});
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 255);

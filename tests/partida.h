@@ -18,6 +18,7 @@
 
 #include "apoio.h"
 #include "janela.h"
+#include "processo.h"
 
 using namespace std::chrono_literals;
 
@@ -125,7 +126,7 @@ protected:
         std::vector<std::string> env{"HOME=" + home.caminho(), "DISPLAY=" + x->nome()};
         const std::vector<std::string> extra = ambiente();
         env.insert(env.end(), extra.begin(), extra.end());
-        jogo = std::make_unique<janela::Processo>(programa(), pasta.raiz(), env);
+        jogo = std::make_unique<processo::Processo>(programa(), pasta.raiz(), env);
         w = janela::janela_do_jogo(x->d(), 10s);
         ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo->erro();
         ASSERT_TRUE(espera([](const Cena& c) { return c.jogador[0].quadro != nenhum && c.jogador[1].quadro != nenhum; }))
@@ -204,9 +205,9 @@ protected:
     }
 
     apoio::PastaDeJogo pasta;
-    janela::Pasta home;
+    processo::Pasta home;
     std::unique_ptr<janela::Servidor> x;
-    std::unique_ptr<janela::Processo> jogo;
+    std::unique_ptr<processo::Processo> jogo;
     Window w = 0;
     janela::Imagem ultima;
 };

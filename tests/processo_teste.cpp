@@ -20,6 +20,7 @@
 #include "apoio.h"
 #include "bmp_feito.h"
 #include "janela.h"
+#include "processo.h"
 #include "rastreio.h"
 
 namespace {
@@ -65,12 +66,12 @@ protected:
     }
     std::vector<std::string> env() const { return {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}; }
     apoio::PastaDeJogo pasta;
-    janela::Pasta home;
+    processo::Pasta home;
     janela::Servidor x{24};
 };
 
 TEST_F(Programa, EscapeHeldEndsWithStatusZero) {
-    janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+    processo::Processo jogo(JOGO_BIN, pasta.raiz(), env());
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << "no 800 x 600 window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -103,7 +104,7 @@ std::vector<std::string> rastreio_completo(const std::string& mar = "800x1801") 
 
 TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
     imagens_de_tamanhos(pasta);
-    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
+    processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -135,7 +136,7 @@ char estado(pid_t pid) {
 
 // Stops the game while it has the file open, as a terminal's Ctrl-Z would;
 // false if it never is caught at it.
-bool para_lendo(janela::Processo& jogo, const std::string& arquivo, milliseconds prazo) {
+bool para_lendo(processo::Processo& jogo, const std::string& arquivo, milliseconds prazo) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     while (std::chrono::steady_clock::now() < fim && jogo.vivo()) {
         if (!le_o_arquivo(jogo.pid(), arquivo)) {
@@ -150,8 +151,8 @@ bool para_lendo(janela::Processo& jogo, const std::string& arquivo, milliseconds
     return false;
 }
 
-janela::Inicio com_nucleo() {
-    janela::Inicio i;
+processo::Inicio com_nucleo() {
+    processo::Inicio i;
     i.nucleo = true;
     return i;
 }
@@ -161,7 +162,7 @@ janela::Inicio com_nucleo() {
 // process ends by that very signal, so that a shell sees 128 + n; no core.
 class Sinal : public Programa, public ::testing::WithParamInterface<int> {
 protected:
-    void termina_pelo_sinal(janela::Processo& jogo, const std::string& mar = "800x1801") {
+    void termina_pelo_sinal(processo::Processo& jogo, const std::string& mar = "800x1801") {
         // Time enough to read the rest of the largest sea, even emulated on a
         // busy machine.
         const auto status = jogo.espera(milliseconds(60000));
@@ -178,7 +179,7 @@ TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
     // some of them with a crash.
     for (int i = 1; i <= 8 && !HasFailure(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
-        janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
+        processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
         const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
         ASSERT_NE(w, 0u) << jogo.erro();
         ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -188,13 +189,13 @@ TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
 }
 
 TEST_P(Sinal, WhileThePicturesLoadEndsTheGameAsEscapeDoes) {
-    if (janela::emulado()) GTEST_SKIP() << "minutes of reading under the emulator; during play a signal is seen there";
+    if (processo::emulado()) GTEST_SKIP() << "minutes of reading under the emulator; during play a signal is seen there";
     imagens_de_tamanhos(pasta);
     // The largest sea the game loads takes long enough to read for the game
     // to be stopped while it reads it; the signal comes as it goes on.
     pasta.grava_bytes("mar.bmp", apoio::bytes_bmp(4096, 4096));
     const std::string mar = std::filesystem::canonical(pasta.caminho("mar.bmp"));
-    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
+    processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
     ASSERT_TRUE(para_lendo(jogo, mar, milliseconds(20000))) << "never caught reading the sea; stderr: " << jogo.erro();
     jogo.sinaliza(GetParam());
     jogo.sinaliza(SIGCONT);
@@ -204,7 +205,7 @@ TEST_P(Sinal, WhileThePicturesLoadEndsTheGameAsEscapeDoes) {
 // Under the emulator TERM alone: the others take the same path, and each
 // run is long there.
 std::vector<int> sinais() {
-    if (janela::emulado()) return {SIGTERM};
+    if (processo::emulado()) return {SIGTERM};
     return {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 }
 
@@ -219,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Sinais, Sinal, ::testing::ValuesIn(sinais()),
 TEST_F(Programa, ACloseRequestDoesNothingAndCtrlAltEndEndsItAsTermDoes) {
     imagens_de_tamanhos(pasta);
     std::vector<std::string> args{"-c", "\"$@\"; echo $?", "sh"};
-    for (const std::string& a : janela::comando(RASTREIO_BIN)) args.push_back(a);
-    janela::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
+    for (const std::string& a : processo::comando(RASTREIO_BIN)) args.push_back(a);
+    processo::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -243,7 +244,7 @@ TEST_F(Programa, ACloseRequestDoesNothingAndCtrlAltEndEndsItAsTermDoes) {
 // it ends.
 TEST_F(Programa, OfTwoSignalsTheFirstDecidesHowTheGameEnds) {
     imagens_de_tamanhos(pasta);
-    janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
+    processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -261,8 +262,8 @@ TEST_F(Programa, OfTwoSignalsTheFirstDecidesHowTheGameEnds) {
 TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
     // As nohup starts it: the game outlives the terminal.
     std::vector<std::string> args{"-c", "trap '' HUP; exec \"$@\"", "sh"};
-    for (const std::string& a : janela::comando(JOGO_BIN)) args.push_back(a);
-    janela::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
+    for (const std::string& a : processo::comando(JOGO_BIN)) args.push_back(a);
+    processo::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
     const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
     ASSERT_NE(w, 0u) << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
@@ -298,10 +299,10 @@ std::string mar_rle8() {
 // the open, every time): the game is not caught waiting for a writer, it
 // refuses the pipe at once.
 TEST_F(Programa, APipeRenamedOverAPictureAsItIsOpenedIsRefusedAtOnce) {
-    if (janela::emulado()) GTEST_SKIP() << "the shim is preloaded into the program, not into the emulator; nothing of the architecture";
-    janela::Processo jogo(JOGO_BIN, pasta.raiz(),
-                          {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(), "PATH=" + home.caminho(),
-                           std::string("LD_PRELOAD=") + FIFO_NA_ABERTURA, "JOGO_FIFO_NA_ABERTURA=mar.bmp"});
+    if (processo::emulado()) GTEST_SKIP() << "the shim is preloaded into the program, not into the emulator; nothing of the architecture";
+    processo::Processo jogo(JOGO_BIN, pasta.raiz(),
+                            {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(), "PATH=" + home.caminho(),
+                             std::string("LD_PRELOAD=") + FIFO_NA_ABERTURA, "JOGO_FIFO_NA_ABERTURA=mar.bmp"});
     const auto status = jogo.espera(milliseconds(10000));
     struct stat st {};
     ASSERT_EQ(lstat(pasta.caminho("mar.bmp").c_str(), &st), 0);
@@ -342,7 +343,7 @@ private:
 };
 
 TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesOrHangs) {
-    if (janela::emulado()) GTEST_SKIP() << "hundreds of starts, long under the emulator and nothing of the architecture";
+    if (processo::emulado()) GTEST_SKIP() << "hundreds of starts, long under the emulator and nothing of the architecture";
     // A sound sea, and a file that once overflowed the library when it came
     // to it past a check that had seen a sound one.
     pasta.grava_bytes("bom.bmp", mar_rle8());
@@ -355,7 +356,7 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
     {
         Troca troca(pasta.caminho("mar.bmp"), {pasta.caminho("bom.bmp"), pasta.caminho("estouro.bmp")});
         for (int i = 0; i < 40; ++i) {
-            janela::Processo jogo(JOGO_BIN, pasta.raiz(), sem_caixa);
+            processo::Processo jogo(JOGO_BIN, pasta.raiz(), sem_caixa);
             const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             std::optional<int> status;
             bool quadro = false;
@@ -404,7 +405,7 @@ TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
     std::remove(pasta.caminho("mar.bmp").c_str());
     for (int sinal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sinal));
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env());
         ASSERT_TRUE(janela::mensagem(jogo.pid(), milliseconds(10000))) << "no message box; stderr: " << jogo.erro();
         jogo.sinaliza(sinal);
         // Nobody presses OK; the library's box stayed up until somebody did.
@@ -419,11 +420,11 @@ TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
 // locale `local`, letters of every script on: the box the player is to see,
 // whatever their own locale.
 janela::Imagem caixa_de_referencia(janela::Servidor& x, const std::vector<std::string>& linha, const std::string& local) {
-    const std::string xmessage = janela::roda("command -v xmessage").texto;
+    const std::string xmessage = processo::roda("command -v xmessage").texto;
     std::vector<std::string> args{"-xrm", "*international: true"};
     args.insert(args.end(), linha.begin() + 1, linha.end());
-    janela::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/", {"DISPLAY=" + x.nome(), "LC_ALL=" + local},
-                           args);
+    processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/", {"DISPLAY=" + x.nome(), "LC_ALL=" + local},
+                             args);
     const Window w = janela::janela_por_classe(x.d(), "xmessage", milliseconds(10000));
     if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
     return janela::desenho(x.d(), w);
@@ -443,7 +444,7 @@ TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
     ASSERT_EQ(mkdir(fora.c_str(), 0755), 0);
     std::vector<std::string> ambiente = env();
     ambiente.push_back("LC_ALL=C");
-    janela::Processo jogo(JOGO_BIN, fora, ambiente);
+    processo::Processo jogo(JOGO_BIN, fora, ambiente);
     const auto linha = janela::linha_da_mensagem(jogo.pid(), milliseconds(10000));
     ASSERT_TRUE(linha) << "no message box; stderr: " << jogo.erro();
     EXPECT_EQ(linha->back(), texto_esperado);
@@ -548,7 +549,7 @@ TEST_P(Arranques, FailingToStartIsSaidOnceOnStandardErrorAndInTheBoxWhereThereIs
     std::string esperado = c.texto(home.caminho(), pasta.raiz());
     if (esperado.empty() || esperado.back() != '\n') esperado += '\n';
     const std::regex texto(esperado);
-    janela::Processo jogo(c.antes_das_imagens ? RASTREIO_BIN : JOGO_BIN, pasta.raiz(), ambiente);
+    processo::Processo jogo(c.antes_das_imagens ? RASTREIO_BIN : JOGO_BIN, pasta.raiz(), ambiente);
     if (c.caixa) {
         const auto caixa = janela::mensagem(jogo.pid(), milliseconds(10000));
         ASSERT_TRUE(caixa) << "no message box; stderr: " << jogo.erro();

@@ -24,6 +24,7 @@
 
 #include "apoio.h"
 #include "janela.h"
+#include "processo.h"
 #include "rastreio.h"
 
 namespace {
@@ -93,7 +94,7 @@ private:
 // Until `pronto` holds, the game ends or the time is up; whether it holds.
 // A window that goes as it is read (the game ended meanwhile) is none.
 template <class Pronto>
-bool ate(janela::Processo& jogo, Pronto pronto) {
+bool ate(processo::Processo& jogo, Pronto pronto) {
     const auto fim = relogio::now() + prazo;
     do {
         try {
@@ -106,14 +107,14 @@ bool ate(janela::Processo& jogo, Pronto pronto) {
 }
 
 // The game's window, as soon as it shows; 0 if the game ends first.
-Window janela_de(janela::Processo& jogo, Display* d) {
+Window janela_de(processo::Processo& jogo, Display* d) {
     Window w = 0;
     ate(jogo, [&] { return (w = janela::janela_do_jogo(d, 0ms)) != 0; });
     return w;
 }
 
 // Whether the game came to its first frame.
-bool primeiro_quadro(janela::Processo& jogo, Display* d) {
+bool primeiro_quadro(processo::Processo& jogo, Display* d) {
     const Window w = janela_de(jogo, d);
     return w && ate(jogo, [&] { return janela::espera_quadro(d, w, 0ms); });
 }
@@ -141,7 +142,7 @@ protected:
     // ended by Escape: the span in which the start's moments are drawn.
     std::chrono::microseconds arranque() {
         const auto t0 = relogio::now();
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env());
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env());
         const bool quadro = primeiro_quadro(jogo, x.d());
         const auto t = std::chrono::duration_cast<std::chrono::microseconds>(relogio::now() - t0);
         janela::aperta(x.d(), "Escape");
@@ -175,7 +176,7 @@ protected:
     }
 
     apoio::PastaDeJogo pasta;
-    janela::Pasta home;
+    processo::Pasta home;
     janela::Servidor x;
     std::mt19937 sorte{std::random_device{}()};
 };
@@ -190,12 +191,12 @@ class SinalNoArranque : public Momentos, public ::testing::WithParamInterface<bo
 TEST_P(SinalNoArranque, EndsTheGameByItWithEverythingReleasedAndNoCore) {
     const bool ignora = GetParam();
     const auto t = arranque();
-    janela::Inicio inicio;
+    processo::Inicio inicio;
     inicio.nucleo = true;
     if (ignora) inicio.ignorados = {SIGINT, SIGQUIT};
     Contagem c(ignora ? "a signal in the start, INT and QUIT ignored" : "a signal in the start");
     for (int i = 0; i < vezes(200); ++i) {
-        janela::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, inicio);
+        processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, inicio);
         // Every other time within the library's own start, where the
         // handlers it puts in once ran.
         std::this_thread::sleep_for(ao_acaso(i % 2 ? t / 5 : t + t / 4));
@@ -244,7 +245,7 @@ TEST_F(Momentos, EscapeWhileTheKeymapChangesEndsWithZeroAndLeavesTheServerAsItWa
     configuracao_longa();
     Contagem c("Escape with keymap changes");
     for (int i = 0; i < vezes(40); ++i) {
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, janela::Inicio{true});
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, processo::Inicio{true});
         if (!primeiro_quadro(jogo, x.d())) {
             c.anota("no first frame, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;
@@ -281,7 +282,7 @@ TEST_F(Momentos, EscapeHeldAsTheGameStartsIsSeenThoughTheKeymapChanges) {
             XWarpPointer(x.d(), None, DefaultRootWindow(x.d()), 0, 0, 0, 0, 400, 300);
             janela::aperta(x.d(), "Escape");
         }
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, janela::Inicio{true});
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, processo::Inicio{true});
         if (!antes) {
             if (!janela_de(jogo, x.d())) {
                 c.anota("no window, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
@@ -325,13 +326,13 @@ int nucleos(const std::string& pasta) {
 TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore) {
     std::remove(pasta.caminho("mar.bmp").c_str());
     if (!nucleos_na_pasta()) std::cout << "the kernel's cores go elsewhere: only the game's own are seen\n";
-    janela::Inicio inicio;
+    processo::Inicio inicio;
     inicio.nucleo = true;
     inicio.grupo = true;
     configuracao_longa();
     Contagem c("a signal or OK with the box up, with keymap changes");
     for (int i = 0; i < vezes(40); ++i) {
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, inicio);
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, inicio);
         if (!ate(jogo, [&] { return janela::mensagem(jogo.pid(), 0ms).has_value(); })) {
             c.anota("no box, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;
@@ -361,7 +362,7 @@ TEST_F(Momentos, TheXServerGoneDuringTheStartEndsTheGameWith255) {
     Contagem c("the X server killed in the start");
     for (int i = 0; i < vezes(40); ++i) {
         janela::Servidor outro;
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(outro), {}, janela::Inicio{true});
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(outro), {}, processo::Inicio{true});
         std::this_thread::sleep_for(ao_acaso(t));
         outro.mata();
         const auto status = jogo.espera(prazo);
@@ -378,7 +379,7 @@ TEST_F(Momentos, TheXServerGoneInPlayEndsTheGameWith255AndALine) {
     Contagem c("the X server killed in play");
     for (int i = 0; i < vezes(20); ++i) {
         janela::Servidor outro;
-        janela::Processo jogo(JOGO_BIN, pasta.raiz(), env(outro), {}, janela::Inicio{true});
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(outro), {}, processo::Inicio{true});
         if (!primeiro_quadro(jogo, outro.d())) {
             c.anota("no first frame, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;

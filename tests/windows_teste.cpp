@@ -19,6 +19,7 @@
 #include "apoio.h"
 #include "janela.h"
 #include "partida.h"
+#include "processo.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ using namespace std::chrono_literals;
 using partida::Cena;
 using partida::Figura;
 
-using janela::aspas;
-using janela::conteudo;
-using janela::roda;
-using janela::Saida;
+using processo::aspas;
+using processo::conteudo;
+using processo::roda;
+using processo::Saida;
 
 
 const std::string pasta_do_zip = "jogo-" JOGO_VERSAO "-win64";
@@ -39,7 +40,7 @@ const std::string pasta_do_zip = "jogo-" JOGO_VERSAO "-win64";
 class Zip : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        aberto = new janela::Pasta;
+        aberto = new processo::Pasta;
         const Saida s = roda("cd " + aspas(aberto->caminho()) + " && " + aspas(CMAKE_BIN) + " -E tar xf " +
                              aspas(JOGO_ZIP));
         if (s.status != 0) falha = "unpacking the zip: " + s.texto;
@@ -54,9 +55,9 @@ protected:
     static inline std::string falha;
     static std::string em(const std::string& p) { return aberto->caminho() + "/" + pasta_do_zip + "/" + p; }
     static std::string exe() { return em("jogo.exe"); }
-    static janela::Pasta* aberto;
+    static processo::Pasta* aberto;
 };
-janela::Pasta* Zip::aberto = nullptr;
+processo::Pasta* Zip::aberto = nullptr;
 
 TEST_F(Zip, HoldsTheProgramItsImagesTheTemplateAndTheTexts) {
     std::set<std::string> achados;
@@ -138,7 +139,7 @@ TEST_F(Zip, ExeCarriesOneIconGroupAHoldingTheShippedIconItsVersionAndAManifest) 
     EXPECT_EQ(rs, esperados) << "one icon image, one group named A, the version and the manifest\n" << lista.texto;
     // The group taken back out as an icon file is the icon the source holds,
     // as far as its one entry says (wrestool pads what follows).
-    janela::Pasta saida;
+    processo::Pasta saida;
     const Saida x = roda("wrestool -x -t 14 -n A -o " + aspas(saida.caminho() + "/a.ico") + " " + aspas(exe()));
     ASSERT_EQ(x.status, 0) << x.texto;
     const std::string tirado = conteudo(saida.caminho() + "/a.ico"), fonte = conteudo(ICO_ARQUIVO);
@@ -163,7 +164,7 @@ struct SemDesktop {
 
 // What Properties, Details shows: the strings of the version resource.
 TEST_F(Zip, ExeSaysWhatItIsAndWhichVersion) {
-    janela::Pasta saida;
+    processo::Pasta saida;
     const Saida x = roda("wrestool -x --raw -t 16 -o " + aspas(saida.caminho() + "/v") + " " + aspas(exe()));
     ASSERT_EQ(x.status, 0) << x.texto;
     // Its strings are UTF-16, each key followed, after padding, by its value.
@@ -200,7 +201,7 @@ TEST_F(Zip, ExeSaysWhatItIsAndWhichVersion) {
 }
 
 TEST_F(Zip, ExeManifestAsksForNoRightsTodaysControlsAndNamesWindows7To11) {
-    janela::Pasta saida;
+    processo::Pasta saida;
     const Saida x = roda("wrestool -x --raw -t 24 -o " + aspas(saida.caminho() + "/m") + " " + aspas(exe()));
     ASSERT_EQ(x.status, 0) << x.texto;
     const std::string m = conteudo(saida.caminho() + "/m");
@@ -234,7 +235,7 @@ constexpr std::chrono::seconds paciencia{120};
 // SobWine::inicia), waits for it and writes what GetExitCodeProcess gives.
 // Nothing if it is still running after `prazo`; INT_MIN, no exit code, if
 // cmd ended without writing one.
-std::optional<int> codigo_de_saida(janela::Processo& jogo, std::chrono::milliseconds prazo) {
+std::optional<int> codigo_de_saida(processo::Processo& jogo, std::chrono::milliseconds prazo) {
     if (!jogo.espera(prazo)) return std::nullopt;
     const std::string saida = jogo.saida();
     std::smatch m;
@@ -252,7 +253,7 @@ public:
     static void SetUpTestSuite() {
         Zip::SetUpTestSuite();
         x = new janela::Servidor(24);
-        prefixo = new janela::Pasta;
+        prefixo = new processo::Pasta;
         const std::string env = "WINEPREFIX=" + aspas(prefixo->caminho()) + " DISPLAY=" + x->nome() +
                                 " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
         std::vector<std::string> comandos{"wineboot -i"};
@@ -293,9 +294,9 @@ protected:
     // The program in its folder, or elsewhere (a Linux path) from `pasta`,
     // started by a batch file as a Windows caller would, which then writes
     // its exit code (codigo_de_saida reads it).
-    std::unique_ptr<janela::Processo> inicia(const std::string& depuracao = "-all", const std::string& pasta = "",
-                                             const std::string& programa = "jogo.exe") {
-        return std::make_unique<janela::Processo>(
+    std::unique_ptr<processo::Processo> inicia(const std::string& depuracao = "-all", const std::string& pasta = "",
+                                               const std::string& programa = "jogo.exe") {
+        return std::make_unique<processo::Processo>(
             "/usr/bin/wine", pasta.empty() ? em("") : pasta,
             std::vector<std::string>{"WINEPREFIX=" + prefixo->caminho(), "DISPLAY=" + x->nome(),
                                      "WINEDEBUG=" + depuracao, "WINEDLLOVERRIDES=mscoree,mshtml="},
@@ -343,7 +344,7 @@ protected:
     }
     // The game's client corner on the screen, once player 2 shows at its
     // start (player 1's white is also in Wine's window frame).
-    std::pair<int, int> canto(const janela::Processo& jogo) {
+    std::pair<int, int> canto(const processo::Processo& jogo) {
         const auto fim = std::chrono::steady_clock::now() + paciencia;
         while (olha().jogador[1].quadro == partida::nenhum && std::chrono::steady_clock::now() < fim)
             std::this_thread::sleep_for(100ms);
@@ -372,7 +373,7 @@ protected:
         return agora;
     }
     static inline janela::Servidor* x = nullptr;
-    static inline janela::Pasta* prefixo = nullptr;
+    static inline processo::Pasta* prefixo = nullptr;
     janela::Imagem ultima;
 };
 
@@ -485,7 +486,7 @@ std::string sem_escapes(const std::string& s) {
 
 // The box once it is on the screen, a light rectangle, and its text is in
 // Wine's trace; `tela`, the last look at the screen.
-Retangulo espera_caixa(Display* d, const janela::Processo& jogo, janela::Imagem& tela) {
+Retangulo espera_caixa(Display* d, const processo::Processo& jogo, janela::Imagem& tela) {
     Retangulo caixa;
     const auto fim = std::chrono::steady_clock::now() + paciencia;
     do {
@@ -506,7 +507,7 @@ struct Caixa {
     std::vector<std::string> linhas;  // the same, each line apart
 };
 // `inicio`: how the text begins, to tell its lines from the button's.
-std::optional<Caixa> texto_da_caixa(const janela::Processo& jogo, const std::string& inicio) {
+std::optional<Caixa> texto_da_caixa(const processo::Processo& jogo, const std::string& inicio) {
     const std::string erro = jogo.erro();
     std::smatch m;
     if (!std::regex_search(erro, m, std::regex("MSGBOX_OnInit L\"((?:[^\"\\\\]|\\\\.)*)\""))) return std::nullopt;
@@ -558,7 +559,7 @@ bool comando(const std::string& linha) {
     return false;
 }
 
-void confere(const janela::Processo& jogo, const std::string& esperado, const std::vector<std::string>& longas) {
+void confere(const processo::Processo& jogo, const std::string& esperado, const std::vector<std::string>& longas) {
     const std::string sem_quebras = sem_brancos(esperado);
     std::optional<Caixa> caixa;
     const auto fim = std::chrono::steady_clock::now() + paciencia;
@@ -589,7 +590,7 @@ void confere(const janela::Processo& jogo, const std::string& esperado, const st
 // a click on it would. The box takes keys as messages, which wait in its
 // queue however busy the machine is: one press. The program's exit code
 // then, if it ended.
-std::optional<int> aperta_ok(Display* d, const Retangulo& caixa, janela::Processo& jogo) {
+std::optional<int> aperta_ok(Display* d, const Retangulo& caixa, processo::Processo& jogo) {
     int x = 0, y = 0;
     Window sob = 0;
     XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
@@ -714,7 +715,7 @@ TYPED_TEST(SobWine, AltF4DoesNothingAndCtrlAltEndEndsItAsEscapeDoesWithThree) {
 // tried in both above: one mode is enough here.
 using SobWineSemDesktop = SobWine<SemDesktop>;
 TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
-    janela::Pasta outra;
+    processo::Pasta outra;
     const std::string so_o_exe = outra.caminho() + "/so";
     fs::create_directory(so_o_exe);
     fs::copy_file(this->exe(), so_o_exe + "/jogo.exe");
@@ -798,7 +799,7 @@ TEST_F(SobWineSemDesktop, ItsCommandsFollowedAsWrittenGiveASheetShownWithoutMage
         else if (l.rfind("del ", 0) == 0) script += "rm " + l.substr(4) + "\n";
     }
     ASSERT_NE(script.find("BMP3:Objeto1b.bmp"), std::string::npos) << texto;
-    janela::Pasta aqui;
+    processo::Pasta aqui;
     std::ofstream(aqui.caminho() + "/conselho.sh") << script;
     const Saida feito = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin sh -e " + aspas(aqui.caminho() + "/conselho.sh"));
     ASSERT_EQ(feito.status, 0) << script << feito.texto;

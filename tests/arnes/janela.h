@@ -1,8 +1,9 @@
 #pragma once
-// The game as a player meets it: its own X server, the real program in a
-// child process, real key events through XTest and what the window shows.
+// The game as a player meets it: its own X server, real key events through
+// XTest, what the window shows and the message box it puts up.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,66 +58,6 @@ struct Imagem {
     // Written as a binary PPM, for a person to look at after a failure.
     void grava(const std::string& caminho) const;
     bool operator==(const Imagem& o) const { return largura == o.largura && altura == o.altura && px == o.px; }
-};
-
-// The command line that starts a program. A cross build's own programs
-// cannot be run by the kernel (no binfmt is registered for them), so they
-// start through the emulator, as the harness itself runs; the build
-// machine's programs (the shell, Xvfb) start as they are. For a program
-// started through another, such as a shell's exec.
-std::vector<std::string> comando(const std::string& programa);
-// Whether the tests run under the emulator, as a cross build's do: there a
-// case that is long and checks nothing of the architecture leaves itself
-// out, its table dropping it or the test skipping itself.
-bool emulado();
-
-// How a process starts, beyond its command line and environment.
-struct Inicio {
-    // It may dump core (into its folder), to see whether it does.
-    bool nucleo = false;
-    // It leads a process group of its own, as a terminal's foreground job
-    // does, so that sinaliza_grupo() reaches it and what it starts, as a key
-    // typed on the terminal would.
-    bool grupo = false;
-    // Signals it starts with ignored, as nohup or a shell's background job
-    // starts a program.
-    std::vector<int> ignorados;
-};
-
-// One run of a program, started through comando(), standard output and
-// error kept in files; it throws if the program cannot be started, and never
-// waits for or signals any process but its own (or its own group).
-class Processo {
-public:
-    // env: variables to set ("NAME=value") or to remove ("NAME"); args: what
-    // follows the program's name on its command line.
-    Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
-             const std::vector<std::string>& args = {}, const Inicio& inicio = {});
-    ~Processo();
-    Processo(const Processo&) = delete;
-    Processo& operator=(const Processo&) = delete;
-
-    pid_t pid() const { return pid_; }
-    bool vivo();
-    // The exit code (0 to 255), or 1000 + the signal that ended it; nothing
-    // if it is still running after `prazo`.
-    std::optional<int> espera(milliseconds prazo);
-    // Whether it dumped core as it ended (once espera has seen it end).
-    bool despejou_nucleo() const { return despejou; }
-    // Sends it a signal, while it is ours: once reaped, its pid may be another's.
-    void sinaliza(int sinal);
-    // The same to its whole process group (Inicio::grupo), as Ctrl-C or
-    // Ctrl-\ typed on its terminal.
-    void sinaliza_grupo(int sinal);
-    std::string saida() const;
-    std::string erro() const;
-
-private:
-    pid_t pid_ = -1;
-    bool grupo = false;
-    std::optional<int> status;
-    bool despejou = false;
-    std::string arquivo_saida, arquivo_erro;
 };
 
 // The game's 800 x 600 window, once it shows; 0 if none shows in time.
@@ -183,50 +124,5 @@ std::optional<std::vector<std::string>> linha_da_mensagem(pid_t jogo, millisecon
 bool fecha_mensagem(Display* d, milliseconds prazo);
 // Whether no message box is on the screen, or none is left within `prazo`.
 bool sem_mensagem(Display* d, milliseconds prazo);
-
-// A shell command's status and its standard output and error together.
-struct Saida {
-    int status = -1;
-    std::string texto;
-};
-Saida roda(const std::string& comando);
-std::string aspas(const std::string& s);  // single-quoted for the shell
-std::string conteudo(const std::string& caminho);  // a file's bytes
-
-// lintian on a .deb: all it said, and the lines that are an error, a
-// warning or a hardening tag. Newer lintian (Debian 13) runs the AppStream
-// validator, which warns that the id is not reverse-DNS (the project holds
-// no domain): that one warning is left out, and the metainfo test holds the
-// validator to it.
-struct Lintian {
-    std::string texto;
-    std::vector<std::string> queixas;
-};
-Lintian lintian(const std::string& deb);
-
-// A .deb from a build's package configuration, made by `cpack` into `pasta`
-// under a private umask (the modes must not follow it): "" if CPack made
-// none, with what it said. One at a time in each build (`construcao`):
-// CPack first builds all of it there, and two builds in one tree break each
-// other.
-struct Empacotado {
-    std::string deb;
-    Saida cpack;
-};
-Empacotado empacota(const std::string& cpack, const std::string& construcao, const std::string& configuracao,
-             const std::string& pasta);
-
-// A fresh directory under /tmp, removed when done.
-class Pasta {
-public:
-    Pasta();
-    ~Pasta();
-    Pasta(const Pasta&) = delete;
-    Pasta& operator=(const Pasta&) = delete;
-    const std::string& caminho() const { return caminho_; }
-
-private:
-    std::string caminho_;
-};
 
 }  // namespace janela

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +14,6 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,40 +21,13 @@
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
+#include "processo.h"
 
 namespace janela {
 
 namespace {
 
 using relogio = std::chrono::steady_clock;
-
-#ifdef JANELA_EMULADOR
-std::string maquina_elf(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    char cabecalho[20] = {};
-    if (!f.read(cabecalho, sizeof cabecalho) || std::memcmp(cabecalho, "\x7f" "ELF", 4) != 0) return "";
-    return std::string(cabecalho + 18, 2);
-}
-#endif
-
-// What can be read of a file; empty or short when it goes away meanwhile, as
-// the files of a process under /proc do when the process ends.
-std::string le_arquivo(const std::string& caminho) {
-    std::string s;
-    std::FILE* f = std::fopen(caminho.c_str(), "rb");
-    if (!f) return s;
-    char b[4096];
-    for (std::size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) s.append(b, n);
-    std::fclose(f);
-    return s;
-}
-
-std::string pasta_temporaria(const char* prefixo) {
-    std::string modelo = std::string("/tmp/") + prefixo + "-XXXXXX";
-    if (!mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp failed");
-    return modelo;
-}
 
 int ignora_erros_x(Display*, XErrorEvent*) { return 0; }
 
@@ -148,144 +118,6 @@ void Imagem::grava(const std::string& caminho) const {
     f << "P6\n" << largura << " " << altura << "\n255\n";
     for (const Cor& c : px) f << static_cast<char>(c.r) << static_cast<char>(c.g) << static_cast<char>(c.b);
 }
-
-std::vector<std::string> comando(const std::string& programa) {
-#ifdef JANELA_EMULADOR
-    if (maquina_elf(programa) == maquina_elf("/proc/self/exe")) {
-        // The emulator's command line, its words one space apart.
-        std::istringstream palavras(JANELA_EMULADOR);
-        std::vector<std::string> linha{std::istream_iterator<std::string>(palavras),
-                                       std::istream_iterator<std::string>()};
-        linha.push_back(programa);
-        return linha;
-    }
-#endif
-    return {programa};
-}
-
-bool emulado() {
-#ifdef JANELA_EMULADOR
-    return true;
-#else
-    return false;
-#endif
-}
-
-Processo::Processo(const std::string& programa, const std::string& pasta, const std::vector<std::string>& env,
-                   const std::vector<std::string>& args, const Inicio& inicio)
-    : grupo(inicio.grupo) {
-    char modelo[] = "/tmp/jogo-saida-XXXXXX";
-    if (!mkdtemp(modelo)) throw std::runtime_error(std::string("mkdtemp failed: ") + std::strerror(errno));
-    arquivo_saida = std::string(modelo) + "/out";
-    arquivo_erro = std::string(modelo) + "/err";
-    // The command line and the environment are built before the fork, since
-    // the child of a program with threads may only call what is safe there.
-    std::vector<std::string> ambiente;
-    for (char** e = environ; *e; ++e) ambiente.emplace_back(*e);
-    for (const std::string& e : env) {
-        const std::string nome = e.substr(0, e.find('='));
-        ambiente.erase(std::remove_if(ambiente.begin(), ambiente.end(),
-                                      [&](const std::string& a) { return a.compare(0, nome.size() + 1, nome + "=") == 0; }),
-                       ambiente.end());
-        if (e.find('=') != std::string::npos) ambiente.push_back(e);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : ambiente) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> linha = comando(programa);
-    linha.insert(linha.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : linha) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // Closed by the exec: the child is the program from then on, and only
-    // then may it be signalled (a signal that came sooner would reach this
-    // copy of the test).
-    int exec[2];
-    if (pipe2(exec, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
-    pid_ = fork();
-    const int erro_fork = errno;
-    if (pid_ == 0) {
-        close(exec[0]);
-        if (inicio.grupo) setpgid(0, 0);
-        for (int s : inicio.ignorados) signal(s, SIG_IGN);
-        rlimit core{0, 0};
-        if (inicio.nucleo) {
-            // Root may raise the hard limit; anyone the soft one up to it.
-            core = {RLIM_INFINITY, RLIM_INFINITY};
-            if (setrlimit(RLIMIT_CORE, &core) != 0 && getrlimit(RLIMIT_CORE, &core) == 0) core.rlim_cur = core.rlim_max;
-        }
-        setrlimit(RLIMIT_CORE, &core);
-        const int nulo = open("/dev/null", O_RDONLY);
-        dup2(nulo, 0);
-        const int out = open(arquivo_saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(arquivo_erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(pasta.c_str()) != 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(exec[1]);
-    // In the parent too, so that the group is there before either goes on.
-    if (pid_ > 0 && inicio.grupo) setpgid(pid_, pid_);
-    char c;
-    while (pid_ > 0 && read(exec[0], &c, 1) < 0 && errno == EINTR) {
-    }
-    close(exec[0]);
-    if (pid_ < 0) {
-        const int e = erro_fork;
-        std::error_code ignorado;
-        std::filesystem::remove_all(modelo, ignorado);
-        throw std::runtime_error(std::string("fork failed: ") + std::strerror(e));
-    }
-}
-
-Processo::~Processo() {
-    try {
-        if (vivo()) {
-            kill(pid_, SIGKILL);
-            espera(milliseconds(5000));
-        }
-    } catch (const std::runtime_error&) {
-        // Reaped by someone else: nothing of ours is left to stop.
-    }
-    std::error_code e;
-    std::filesystem::remove_all(std::filesystem::path(arquivo_saida).parent_path(), e);
-}
-
-bool Processo::vivo() { return !espera(milliseconds(0)); }
-
-std::optional<int> Processo::espera(milliseconds prazo) {
-    const auto fim = relogio::now() + prazo;
-    // Only ever this child: waitpid(-1) or kill(-1) would reach others.
-    while (!status && pid_ > 0) {
-        int s = 0;
-        const pid_t r = waitpid(pid_, &s, WNOHANG);
-        if (r == pid_) {
-            status = WIFEXITED(s) ? WEXITSTATUS(s) : 1000 + WTERMSIG(s);
-            despejou = WIFSIGNALED(s) && WCOREDUMP(s);
-        }
-        else if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("waitpid failed: ") + std::strerror(errno));
-        else if (relogio::now() >= fim) break;
-        else std::this_thread::sleep_for(milliseconds(5));
-    }
-    return status;
-}
-
-void Processo::sinaliza(int sinal) {
-    if (status || pid_ <= 0) throw std::logic_error("signalling a process that has ended");
-    if (kill(pid_, sinal) != 0) throw std::runtime_error(std::string("kill failed: ") + std::strerror(errno));
-}
-
-void Processo::sinaliza_grupo(int sinal) {
-    if (!grupo) throw std::logic_error("signalling the group of a process that leads none");
-    if (status || pid_ <= 0) throw std::logic_error("signalling the group of a process that has ended");
-    if (kill(-pid_, sinal) != 0) throw std::runtime_error(std::string("kill failed: ") + std::strerror(errno));
-}
-
-std::string Processo::saida() const { return le_arquivo(arquivo_saida); }
-std::string Processo::erro() const { return le_arquivo(arquivo_erro); }
 
 namespace {
 
@@ -565,7 +397,7 @@ std::optional<std::vector<std::string>> linha_da_mensagem(pid_t jogo, millisecon
             const auto& p = *i;
             const std::string nome = p.path().filename();
             if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
-            const std::string estado = le_arquivo(p.path() / "stat");
+            const std::string estado = processo::conteudo(p.path() / "stat");
             const auto fecha = estado.rfind(')');
             if (fecha == std::string::npos || estado.find("(xmessage)") == std::string::npos) continue;
             std::istringstream campos(estado.substr(fecha + 2));
@@ -574,7 +406,7 @@ std::optional<std::vector<std::string>> linha_da_mensagem(pid_t jogo, millisecon
             campos >> st >> pai;
             if (pai != jogo) continue;
             std::vector<std::string> args;
-            std::istringstream linha(le_arquivo(p.path() / "cmdline"));
+            std::istringstream linha(processo::conteudo(p.path() / "cmdline"));
             for (std::string a; std::getline(linha, a, '\0');) args.push_back(a);
             if (!args.empty()) return args;
         }
@@ -606,57 +438,6 @@ bool sem_mensagem(Display* d, milliseconds prazo) {
         if (relogio::now() >= fim) return false;
         std::this_thread::sleep_for(milliseconds(20));
     }
-}
-
-Saida roda(const std::string& comando) {
-    Saida s;
-    std::FILE* p = popen((comando + " 2>&1").c_str(), "r");
-    if (!p) return s;
-    char b[4096];
-    for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) s.texto.append(b, n);
-    const int w = pclose(p);
-    s.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    return s;
-}
-
-std::string aspas(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-
-Empacotado empacota(const std::string& cpack, const std::string& construcao, const std::string& configuracao,
-             const std::string& pasta) {
-    Empacotado d;
-    d.cpack = roda("umask 077 && flock " + aspas(construcao + "/.empacotando") + " " + aspas(cpack) +
-                   " -G DEB --config " + aspas(configuracao) + " -B " + aspas(pasta));
-    for (const auto& e : std::filesystem::directory_iterator(pasta))
-        if (e.path().extension() == ".deb") d.deb = e.path();
-    return d;
-}
-
-Lintian lintian(const std::string& deb) {
-    Lintian l{roda("lintian --display-info " + aspas(deb)).texto, {}};
-    std::istringstream linhas(l.texto);
-    for (std::string linha; std::getline(linhas, linha);) {
-        if (linha == "W: jogo: appstream-metadata-validation-failed Problems reported by \"appstreamcli validate-tree\".")
-            continue;
-        if (linha.rfind("E: ", 0) == 0 || linha.rfind("W: ", 0) == 0 || linha.find("hardening-") != std::string::npos)
-            l.queixas.push_back(linha);
-    }
-    return l;
-}
-
-std::string conteudo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-Pasta::Pasta() : caminho_(pasta_temporaria("jogo-pasta")) {}
-
-Pasta::~Pasta() {
-    std::error_code e;
-    std::filesystem::remove_all(caminho_, e);
 }
 
 }  // namespace janela
