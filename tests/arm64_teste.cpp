@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "pacote.h"
+#include "pasta_da_suite.h"
 #include "processo.h"
 
 namespace {
@@ -22,23 +23,15 @@ using processo::Saida;
 std::string deb() { return std::string(ARM64_DIR) + "/jogo_" + JOGO_VERSAO + "_arm64.deb"; }
 
 // Unpacked.
-class PacoteArm64 : public ::testing::Test {
+class PacoteArm64 : public PastaDaSuite<PacoteArm64> {
+public:
+    static std::string enche(const std::string& aberto) {
+        const Saida x = roda("dpkg-deb -x " + aspas(deb()) + " " + aspas(aberto));
+        return x.status != 0 ? "the package could not be unpacked: " + x.texto : "";
+    }
+
 protected:
-    static void SetUpTestSuite() {
-        aberto = new processo::Pasta;
-        const Saida x = roda("dpkg-deb -x " + aspas(deb()) + " " + aspas(aberto->caminho()));
-        if (x.status != 0) falha = x.texto;
-    }
-    static void TearDownTestSuite() {
-        delete aberto;
-        aberto = nullptr;
-    }
-    // Failed here, each test fails: GoogleTest would skip them, and CTest
-    // take that for no failure.
-    void SetUp() override { ASSERT_EQ(falha, "") << "the package could not be unpacked"; }
-    static inline std::string falha;
-    static std::string programa() { return aberto->caminho() + "/usr/lib/games/jogo/jogo"; }
-    static inline processo::Pasta* aberto = nullptr;
+    static std::string programa() { return pasta() + "/usr/lib/games/jogo/jogo"; }
 };
 
 TEST_F(PacoteArm64, IsNamedForArm64AndDependsOnTheArm64RuntimeLibraries) {

@@ -15,6 +15,7 @@
 #include "bmp_feito.h"
 #include "janela.h"
 #include "pacote.h"
+#include "pasta_da_suite.h"
 #include "processo.h"
 
 #include <X11/Xutil.h>
@@ -38,25 +39,16 @@ Saida instala(const std::string& destdir, const std::string& prefixo, const std:
 }
 
 // One staged install for the whole suite, under umask 077.
-class Instalado : public ::testing::Test {
+class Instalado : public PastaDaSuite<Instalado> {
+public:
+    static std::string enche(const std::string& palco) {
+        const Saida s = instala(palco, "/usr");
+        return s.status != 0 ? "the install failed: " + s.texto : "";
+    }
+
 protected:
-    static void SetUpTestSuite() {
-        palco = new processo::Pasta;
-        const Saida s = instala(palco->caminho(), "/usr");
-        if (s.status != 0) falha = s.texto;
-    }
-    static void TearDownTestSuite() {
-        delete palco;
-        palco = nullptr;
-    }
-    // Failed here, each test fails: GoogleTest would skip them, and CTest
-    // take that for no failure.
-    void SetUp() override { ASSERT_EQ(falha, "") << "the install failed"; }
-    static inline std::string falha;
-    static std::string em(const std::string& p) { return palco->caminho() + "/usr/" + p; }
-    static processo::Pasta* palco;
+    static std::string em(const std::string& p) { return pasta() + "/usr/" + p; }
 };
-processo::Pasta* Instalado::palco = nullptr;
 
 TEST_F(Instalado, LaysTheGameOutAsTheGamesPolicyDoes) {
     for (const char* p : {"games/jogo", "lib/games/jogo/jogo", "share/games/jogo/Arquivos/Imagens/mar.bmp",
@@ -71,9 +63,9 @@ TEST_F(Instalado, LaysTheGameOutAsTheGamesPolicyDoes) {
 // game and run it.
 TEST_F(Instalado, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
     int vistos = 0;
-    for (const auto& e : fs::recursive_directory_iterator(palco->caminho())) {
+    for (const auto& e : fs::recursive_directory_iterator(pasta())) {
         const auto modo = e.symlink_status().permissions();
-        const std::string n = e.path().lexically_relative(palco->caminho()).string();
+        const std::string n = e.path().lexically_relative(pasta()).string();
         const bool programa = n == "usr/games/jogo" || n == "usr/lib/games/jogo/jogo";
         const auto esperado = e.is_directory() || programa ? fs::perms(0755) : fs::perms(0644);
         EXPECT_EQ(modo, esperado) << n << " is " << std::oct << static_cast<int>(modo);
@@ -125,7 +117,7 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
 TEST_F(Instalado, WithoutItsDataTheLauncherSaysSo) {
     // A copy of the install without the data folder.
     processo::Pasta outro;
-    fs::copy(palco->caminho(), outro.caminho(), fs::copy_options::recursive);
+    fs::copy(pasta(), outro.caminho(), fs::copy_options::recursive);
     fs::remove_all(outro.caminho() + "/usr/share/games/jogo");
     processo::Pasta home;
     processo::Processo jogo(outro.caminho() + "/usr/games/jogo", "/", {"HOME=" + home.caminho(), "DISPLAY"});
@@ -379,24 +371,17 @@ TEST(Configuracao, APictureOrIconTheInstallCannotShipStopsItNamingTheLine) {
 }
 
 // One .deb for the whole suite, made under a private umask.
-class Deb : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        saida = new processo::Pasta;
-        const pacote::Empacotado d = pacote::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake",
-                                               saida->caminho());
+class Deb : public PastaDaSuite<Deb> {
+public:
+    static std::string enche(const std::string& saida) {
+        const pacote::Empacotado d =
+            pacote::empacota(CPACK_BIN, BUILD_DIR, std::string(BUILD_DIR) + "/CPackConfig.cmake", saida);
         deb = d.deb;
-        if (d.cpack.status != 0 || deb.empty()) falha = d.cpack.texto;
+        return d.cpack.status != 0 || deb.empty() ? "CPack made no .deb: " + d.cpack.texto : "";
     }
-    static void TearDownTestSuite() {
-        delete saida;
-        saida = nullptr;
-    }
-    // Failed here, each test fails: GoogleTest would skip them, and CTest
-    // take that for no failure.
-    void SetUp() override { ASSERT_EQ(falha, "") << "CPack made no .deb"; }
-    static inline processo::Pasta* saida = nullptr;
-    static inline std::string deb, falha;
+
+protected:
+    static inline std::string deb;
 };
 
 TEST_F(Deb, HoldsTheInstallAndDependsOnTheRuntimeLibrary) {

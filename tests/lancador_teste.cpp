@@ -26,6 +26,7 @@
 
 #include "bmp_feito.h"
 #include "janela.h"
+#include "pasta_da_suite.h"
 #include "processo.h"
 
 namespace {
@@ -287,28 +288,20 @@ std::optional<int> sai(Display* d, processo::Processo& jogo) {
 }
 
 // One staged install for the whole file.
-class Lancador : public ::testing::Test {
+class Lancador : public PastaDaSuite<Lancador> {
+public:
+    static std::string enche(const std::string& palco) {
+        const Saida s = roda("DESTDIR=" + aspas(palco) + " " + aspas(CMAKE_BIN) + " --install " + aspas(BUILD_DIR) +
+                             " --prefix /usr");
+        return s.status != 0 ? "the install failed: " + s.texto : "";
+    }
+
 protected:
-    static void SetUpTestSuite() {
-        palco = new processo::Pasta;
-        const Saida s = roda("DESTDIR=" + aspas(palco->caminho()) + " " + aspas(CMAKE_BIN) + " --install " +
-                             aspas(BUILD_DIR) + " --prefix /usr");
-        if (s.status != 0) falha = s.texto;
-    }
-    static void TearDownTestSuite() {
-        delete palco;
-        palco = nullptr;
-    }
-    // Failed here, each test fails: GoogleTest would skip them, and CTest
-    // take that for no failure.
-    void SetUp() override { ASSERT_EQ(falha, "") << "the install failed"; }
-    static inline std::string falha;
-    static std::string lancador() { return palco->caminho() + "/usr/games/jogo"; }
-    static std::string programa() { return palco->caminho() + "/usr/lib/games/jogo/jogo"; }
+    static std::string lancador() { return pasta() + "/usr/games/jogo"; }
+    static std::string programa() { return pasta() + "/usr/lib/games/jogo/jogo"; }
     static std::string instalada(const std::string& nome) {
-        return palco->caminho() + "/usr/share/games/jogo/Arquivos/Imagens/" + nome;
+        return pasta() + "/usr/share/games/jogo/Arquivos/Imagens/" + nome;
     }
-    static inline processo::Pasta* palco = nullptr;
 
     processo::Pasta home;
     std::string propria(const std::string& nome) const { return home.caminho() + imagens + "/" + nome; }
@@ -728,7 +721,7 @@ void da_ao_jogador(const std::string& pasta) {
 // the command that mends it, which then works; a folder that can be entered
 // but not listed still gives its pictures.
 TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
-    for (const std::string& p : {palco->caminho(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
     const std::string j = home.caminho() + "/.local/share/jogo", p = pasta_propria();
     const std::string usada = "jogo: your own pictures from " + p + ": mar.bmp\n";
     const struct {
@@ -826,7 +819,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
 // Where the folder cannot be made, the launcher says so plainly, with what
 // to do, and no game starts.
 TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
-    for (const std::string& p : {palco->caminho(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
     grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
     grava(home.caminho() + "/arquivo", "x");
     fs::create_directory(home.caminho() + "/so-leitura");

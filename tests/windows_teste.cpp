@@ -19,6 +19,7 @@
 #include "apoio.h"
 #include "janela.h"
 #include "partida.h"
+#include "pasta_da_suite.h"
 #include "processo.h"
 
 namespace {
@@ -37,32 +38,22 @@ using processo::Saida;
 const std::string pasta_do_zip = "jogo-" JOGO_VERSAO "-win64";
 
 // The zip unpacked once for the whole file.
-class Zip : public ::testing::Test {
+class Zip : public PastaDaSuite<Zip> {
+public:
+    static std::string enche(const std::string& aberto) {
+        const Saida s = roda("cd " + aspas(aberto) + " && " + aspas(CMAKE_BIN) + " -E tar xf " + aspas(JOGO_ZIP));
+        return s.status != 0 ? "unpacking the zip: " + s.texto : "";
+    }
+
 protected:
-    static void SetUpTestSuite() {
-        aberto = new processo::Pasta;
-        const Saida s = roda("cd " + aspas(aberto->caminho()) + " && " + aspas(CMAKE_BIN) + " -E tar xf " +
-                             aspas(JOGO_ZIP));
-        if (s.status != 0) falha = "unpacking the zip: " + s.texto;
-    }
-    static void TearDownTestSuite() {
-        delete aberto;
-        aberto = nullptr;
-    }
-    // Failed here, each test fails: GoogleTest would skip them, and CTest
-    // take that for no failure.
-    void SetUp() override { ASSERT_EQ(falha, "") << "the suite's set-up failed"; }
-    static inline std::string falha;
-    static std::string em(const std::string& p) { return aberto->caminho() + "/" + pasta_do_zip + "/" + p; }
+    static std::string em(const std::string& p) { return pasta() + "/" + pasta_do_zip + "/" + p; }
     static std::string exe() { return em("jogo.exe"); }
-    static processo::Pasta* aberto;
 };
-processo::Pasta* Zip::aberto = nullptr;
 
 TEST_F(Zip, HoldsTheProgramItsImagesTheTemplateAndTheTexts) {
     std::set<std::string> achados;
-    for (const auto& e : fs::recursive_directory_iterator(aberto->caminho()))
-        if (e.is_regular_file()) achados.insert(fs::relative(e.path(), aberto->caminho()).generic_string());
+    for (const auto& e : fs::recursive_directory_iterator(pasta()))
+        if (e.is_regular_file()) achados.insert(fs::relative(e.path(), pasta()).generic_string());
     const std::set<std::string> esperados{
         pasta_do_zip + "/jogo.exe",
         pasta_do_zip + "/README.txt",
