@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -48,36 +47,6 @@ private:
     std::atomic<long>* valor = nullptr;
 };
 
-// LD_PRELOAD naming the counter, and before it the sanitizers' runtime where
-// the programs are built with it (it must be the first library loaded). The
-// loader splits the variable at spaces and colons, so each library is named
-// through a link of its own name in a private folder.
-class Precarga {
-public:
-    Precarga() {
-        char modelo[] = "/tmp/jogo-precarga-XXXXXX";
-        if (!mkdtemp(modelo)) std::exit(1);
-        pasta = modelo;
-        variavel = "LD_PRELOAD=";
-        for (const std::filesystem::path biblioteca : {RUNTIME_SANITIZADOR, CONTA_QUADROS}) {
-            if (biblioteca.empty()) continue;
-            const std::string elo = pasta + "/" + biblioteca.filename().string();
-            std::filesystem::create_symlink(biblioteca, elo);
-            variavel += (variavel.back() == '=' ? "" : " ") + elo;
-        }
-    }
-    ~Precarga() {
-        std::error_code ignorado;
-        std::filesystem::remove_all(pasta, ignorado);
-    }
-    Precarga(const Precarga&) = delete;
-    Precarga& operator=(const Precarga&) = delete;
-    std::string variavel;
-
-private:
-    std::string pasta;
-};
-
 long kb(pid_t pid, const char* campo) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     for (std::string l; std::getline(f, l);)
@@ -99,7 +68,9 @@ struct Medida {
 // with both players' keys kept busy when `mexe`.
 Medida mede(janela::Servidor& x, const std::string& programa, bool mexe) {
     Contador c;
-    const Precarga precarga;
+    // The counter, and before it the sanitizers' runtime where the programs
+    // are built with it (it must be the first library loaded).
+    const processo::Precarga precarga({RUNTIME_SANITIZADOR, CONTA_QUADROS});
     const auto t0 = relogio::now();
     processo::Processo p(programa, RAIZ, {"DISPLAY=" + x.nome(), precarga.variavel, "JOGO_CONTADOR=" + c.caminho});
     Medida m;

@@ -300,9 +300,10 @@ std::string mar_rle8() {
 // refuses the pipe at once.
 TEST_F(Programa, APipeRenamedOverAPictureAsItIsOpenedIsRefusedAtOnce) {
     if (processo::emulado()) GTEST_SKIP() << "the shim is preloaded into the program, not into the emulator; nothing of the architecture";
+    const processo::Precarga fifo({FIFO_NA_ABERTURA});
     processo::Processo jogo(JOGO_BIN, pasta.raiz(),
-                            {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(), "PATH=" + home.caminho(),
-                             std::string("LD_PRELOAD=") + FIFO_NA_ABERTURA, "JOGO_FIFO_NA_ABERTURA=mar.bmp"});
+                            {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(), "PATH=" + home.caminho(), fifo.variavel,
+                             "JOGO_FIFO_NA_ABERTURA=mar.bmp"});
     const auto status = jogo.espera(milliseconds(10000));
     struct stat st {};
     ASSERT_EQ(lstat(pasta.caminho("mar.bmp").c_str(), &st), 0);

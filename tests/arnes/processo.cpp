@@ -210,4 +210,13 @@ Pasta::~Pasta() {
     std::filesystem::remove_all(caminho_, e);
 }
 
+Precarga::Precarga(const std::vector<std::string>& bibliotecas) : variavel("LD_PRELOAD=") {
+    for (const std::filesystem::path biblioteca : bibliotecas) {
+        if (biblioteca.empty()) continue;
+        const std::string elo = pasta.caminho() + "/" + biblioteca.filename().string();
+        std::filesystem::create_symlink(biblioteca, elo);
+        variavel += (variavel.back() == '=' ? "" : " ") + elo;
+    }
+}
+
 }  // namespace processo

@@ -97,4 +97,17 @@ private:
     std::string caminho_;
 };
 
+// LD_PRELOAD naming these libraries in their order (an empty name is left
+// out), for a program's environment. The loader splits the variable at
+// spaces and colons, so each library is named through a link of its own
+// name in a private folder, there while this is.
+class Precarga {
+public:
+    explicit Precarga(const std::vector<std::string>& bibliotecas);
+    std::string variavel;
+
+private:
+    Pasta pasta;
+};
+
 }  // namespace processo
