@@ -51,6 +51,18 @@ constexpr milliseconds prazo = 20s;
 
 constexpr int de_fim[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+// Standard error as the game wrote it: under the emulator, a program that
+// ends by a signal whose default dumps core gets a line of the emulator's
+// own there.
+std::string do_jogo(std::string erro) {
+    const std::string emulador = "qemu: uncaught target signal";
+    for (auto i = erro.find(emulador); i != std::string::npos; i = erro.find(emulador)) {
+        const auto fim = erro.find('\n', i);
+        erro.erase(i, fim == std::string::npos ? std::string::npos : fim - i + 1);
+    }
+    return erro;
+}
+
 // How a run ended, as the count names it.
 std::string desfecho(const std::optional<int>& status, bool nucleo) {
     if (!status) return "hung";
@@ -197,9 +209,9 @@ TEST_P(SinalNoArranque, EndsTheGameByItWithEverythingReleasedAndNoCore) {
     Contagem c(ignora ? "a signal in the start, INT and QUIT ignored" : "a signal in the start");
     for (int i = 0; i < vezes(200); ++i) {
         processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, inicio);
-        // Every other time within the library's own start, where the
-        // handlers it puts in once ran.
-        std::this_thread::sleep_for(ao_acaso(i % 2 ? t / 5 : t + t / 4));
+        // Every other time in the start's first quarter, where the library
+        // starts and its own handlers once ran.
+        std::this_thread::sleep_for(ao_acaso(i % 2 ? t / 4 : t + t / 4));
         int sinal = de_fim[i % 4];
         std::string enviados;
         if (ignora) {
@@ -213,7 +225,7 @@ TEST_P(SinalNoArranque, EndsTheGameByItWithEverythingReleasedAndNoCore) {
         jogo.sinaliza(sinal);
         enviados += sigabbrev_np(sinal);
         const auto status = jogo.espera(prazo);
-        const std::string erro = jogo.erro();
+        const std::string erro = do_jogo(jogo.erro());
         const bool nucleo = jogo.despejou_nucleo();
         // Sent before the game's first instruction (while the system loads
         // it and its libraries), a signal takes its default action: the game
@@ -308,11 +320,13 @@ bool nucleos_na_pasta() {
     return padrao.rfind("core", 0) == 0 && padrao.find('/') == std::string::npos;
 }
 
-// The cores in the folder, removed once counted.
+// The cores in the folder (the kernel's, or the emulator's for the program
+// it runs), removed once counted.
 int nucleos(const std::string& pasta) {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(pasta))
-        if (e.path().filename().string().rfind("core", 0) == 0) {
+        if (const std::string nome = e.path().filename().string();
+            nome.rfind("core", 0) == 0 || e.path().extension() == ".core") {
             ++n;
             std::filesystem::remove(e.path());
         }
