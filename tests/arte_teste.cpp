@@ -39,11 +39,6 @@ const bool lembrete = [] {
     return true;
 }();
 
-std::string bytes_de(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 std::uint32_t le32(const std::string& b, std::size_t i) {
     return static_cast<unsigned char>(b[i]) | static_cast<unsigned char>(b[i + 1]) << 8 |
            static_cast<unsigned char>(b[i + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 3])) << 24;
@@ -70,7 +65,7 @@ TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
         {"modelo-folha.png", modelo},
     };
     for (const auto& [novo, guardado] : arquivos) {
-        const std::string a = bytes_de(pasta.raiz() + "/" + novo), b = bytes_de(guardado);
+        const std::string a = processo::conteudo(pasta.raiz() + "/" + novo), b = processo::conteudo(guardado);
         ASSERT_FALSE(a.empty()) << novo;
         EXPECT_TRUE(a == b) << guardado << " differs from what tools/desenha_arte draws: run it again";
     }
@@ -78,7 +73,7 @@ TEST(Arte, TheToolRedrawsTheCommittedPicturesByteForByte) {
 
 TEST(Arte, IconsArePngsOfTheSizeTheirNameSays) {
     for (int n : {16, 32, 48, 64, 128}) {
-        const std::string b = bytes_de(icones + "/jogo-" + std::to_string(n) + ".png");
+        const std::string b = processo::conteudo(icones + "/jogo-" + std::to_string(n) + ".png");
         ASSERT_GT(b.size(), 33u) << n;
         EXPECT_EQ(b.substr(0, 8), "\x89PNG\r\n\x1a\n");
         EXPECT_EQ(b.substr(12, 4), "IHDR");
@@ -94,7 +89,7 @@ TEST(Arte, IconsArePngsOfTheSizeTheirNameSays) {
 
 TEST(Arte, ClassicBmpHeaderAt24Bits) {
     for (const char* nome : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"}) {
-        const std::string b = bytes_de(arte + "/" + nome);
+        const std::string b = processo::conteudo(arte + "/" + nome);
         ASSERT_GE(b.size(), 54u) << nome;
         EXPECT_EQ(b.substr(0, 2), "BM") << nome;
         EXPECT_EQ(le32(b, 14), 40u) << nome << ": the library reads only the 40-byte header";

@@ -48,11 +48,6 @@ void grava(const std::string& caminho, const std::string& bytes) {
     std::ofstream(caminho, std::ios::binary) << bytes;
 }
 
-std::string conteudo_de(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 // Every entry under `pasta`, relative to it, with what a link points to,
 // sorted; links are not followed.
 std::vector<std::string> entradas(const std::string& pasta) {
@@ -75,7 +70,7 @@ const Cor cor_azul{0, 0, 255}, cor_verde{0, 255, 0};
 
 // A process's state letter (R, S, T, Z...), or 0 once it is gone.
 char estado(pid_t p) {
-    const std::string stat = conteudo_de("/proc/" + std::to_string(p) + "/stat");
+    const std::string stat = processo::conteudo("/proc/" + std::to_string(p) + "/stat");
     const auto fecha = stat.rfind(')');
     return fecha == std::string::npos || fecha + 2 >= stat.size() ? 0 : stat[fecha + 2];
 }
@@ -330,7 +325,7 @@ class Sinal : public Lancador, public ::testing::WithParamInterface<int> {};
 // The launcher has become the game, so a signal to it reaches the game
 // itself, which ends by it: a shell reports 128 + the signal.
 TEST_P(Sinal, ReachesTheGameItselfWhichEndsByIt) {
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     EmJogo e(lancador(), ambiente("DISPLAY"));
     ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
     ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s)) << "nothing drawn";
@@ -352,7 +347,7 @@ TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
     ASSERT_TRUE(janela::mensagem(jogo.pid(), 15s)) << "no message box of the game's; stderr: " << jogo.erro();
     const std::string lista = "/proc/" + std::to_string(jogo.pid()) + "/task/" + std::to_string(jogo.pid()) + "/children";
     pid_t caixa = -1;
-    ASSERT_TRUE(std::istringstream(conteudo_de(lista)) >> caixa);
+    ASSERT_TRUE(std::istringstream(processo::conteudo(lista)) >> caixa);
 
     ASSERT_EQ(kill(jogo.pid(), GetParam()), 0);
     const auto status = jogo.espera(10s);
@@ -370,7 +365,7 @@ class Ignorado : public Lancador, public ::testing::WithParamInterface<std::pair
 
 TEST_P(Ignorado, StartedIgnoringOneTheGameIgnoresItToo) {
     const auto [ignorado, outro] = GetParam();
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     janela::Servidor x;
     processo::Processo jogo("/usr/bin/env", "/", ambiente("DISPLAY=" + x.nome()),
                             {std::string("--ignore-signal=") + sigabbrev_np(ignorado), lancador()});
@@ -455,7 +450,7 @@ private:
 pid_t jogo_da_concha(pid_t concha) {
     const std::string lista = "/proc/" + std::to_string(concha) + "/task/" + std::to_string(concha) + "/children";
     pid_t p = -1;
-    for (int i = 0; i < 250 && !(std::istringstream(conteudo_de(lista)) >> p); ++i) std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 250 && !(std::istringstream(processo::conteudo(lista)) >> p); ++i) std::this_thread::sleep_for(20ms);
     return p;
 }
 
@@ -482,7 +477,7 @@ class Terminal : public Lancador, public ::testing::WithParamInterface<std::pair
 // core either.
 TEST_P(Terminal, TheKeyInTheShellsTerminalEndsTheGame) {
     const auto [tecla, sinal] = GetParam();
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     grava(propria("Objeto1b.png"), "not a picture\n");
     NaConcha n(lancador(), home.caminho());
     auto& [x, pasta, c, w, jogo] = n;
@@ -506,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(CtrlCCtrlBarra, Terminal,
 
 // Ctrl-Z stops the game itself, and fg brings it back, playing.
 TEST_F(Lancador, CtrlZInTheShellsTerminalStopsTheGameAndFgResumesIt) {
-    grava(propria("Objeto2b.bmp"), conteudo_de(instalada("Objeto2b.bmp")));
+    grava(propria("Objeto2b.bmp"), processo::conteudo(instalada("Objeto2b.bmp")));
     NaConcha n(lancador(), home.caminho());
     auto& [x, pasta, c, w, jogo] = n;
     ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
@@ -546,9 +541,9 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     const std::string p = casa + imagens, j = casa + "/.local/share/jogo";
     grava(p + "/mar.bmp", plana(800, 1800, azul));
     grava(p + "/Objeto1b.bmp", plana(703, 359, verde));
-    grava(p + "/objeto2b.bmp", conteudo_de(instalada("Objeto2b.bmp")));
+    grava(p + "/objeto2b.bmp", processo::conteudo(instalada("Objeto2b.bmp")));
     grava(p + "/Objeto2b.png", "not a picture\n");
-    grava(j + "/Objeto2b.bmp", conteudo_de(instalada("Objeto2b.bmp")));
+    grava(j + "/Objeto2b.bmp", processo::conteudo(instalada("Objeto2b.bmp")));
     grava(j + "/Arquivos/OBJETO2B.jpg", "not a picture\n");
     janela::Servidor x;
     // Slow to map the game's window: the note must wait for it all the same.
@@ -613,10 +608,10 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
 // Files that are clearly something else, or near misses of a picture the
 // player has, get no note: only standard error names them.
 TEST_F(Lancador, PutsNothingOnScreenForFilesThatAreSomethingElse) {
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     grava(propria("mar.png"), "the picture mar.bmp was made from\n");
     grava(propria("notas.txt"), "mine\n");
-    grava(home.caminho() + "/.local/share/jogo/mar.bmp", conteudo_de(instalada("mar.bmp")));
+    grava(home.caminho() + "/.local/share/jogo/mar.bmp", processo::conteudo(instalada("mar.bmp")));
     EmJogo e(lancador(), ambiente("DISPLAY"));
     ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
     ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s));
@@ -636,7 +631,7 @@ TEST_F(Lancador, PutsNothingOnScreenForFilesThatAreSomethingElse) {
 TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
     const std::string p = pasta_propria(), j = home.caminho() + "/.local/share/jogo";
     const std::string usa = ": the game reads only these names, spelt exactly so: mar.bmp Objeto1b.bmp Objeto2b.bmp\n";
-    const std::string bmp = conteudo_de(instalada("Objeto1b.bmp"));
+    const std::string bmp = processo::conteudo(instalada("Objeto1b.bmp"));
     const std::string nenhuma = "jogo: none of your pictures is used: " + p +
                                 " holds none of mar.bmp Objeto1b.bmp Objeto2b.bmp, so the game shows its own\n";
     // XDG_DATA_HOME relative to the folder the launcher starts in (/): such
@@ -733,7 +728,7 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
         SCOPED_TRACE(c.pasta + " " + std::to_string(static_cast<int>(c.modo)));
         fs::remove_all(home.caminho() + "/.local");
         fs::remove_all(home.caminho() + "/.cache");
-        grava(p + "/mar.bmp", conteudo_de(instalada("mar.bmp")));
+        grava(p + "/mar.bmp", processo::conteudo(instalada("mar.bmp")));
         da_ao_jogador(home.caminho());
         fs::permissions(c.pasta, c.modo);
         auto l = como_jogador(lancador(), ambiente("DISPLAY"));
@@ -756,7 +751,7 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
     if (geteuid() == 0) {
         // Another's folder, which chmod would not mend.
         fs::remove_all(home.caminho() + "/.local");
-        grava(p + "/mar.bmp", conteudo_de(instalada("mar.bmp")));
+        grava(p + "/mar.bmp", processo::conteudo(instalada("mar.bmp")));
         da_ao_jogador(home.caminho());
         muda_dono(p, 0);
         fs::permissions(p, fs::perms(0700));
@@ -779,7 +774,7 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
 TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
     processo::Pasta cache;
     const std::string c = cache.caminho() + "/jogo/Arquivos/Imagens";
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     auto env = ambiente("DISPLAY");
     env.push_back("XDG_CACHE_HOME=" + cache.caminho());
     {
@@ -798,7 +793,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
     // The player's sea gone and a sheet of theirs come: the next start
     // follows.
     fs::remove(propria("mar.bmp"));
-    grava(propria("Objeto2b.bmp"), conteudo_de(instalada("Objeto2b.bmp")));
+    grava(propria("Objeto2b.bmp"), processo::conteudo(instalada("Objeto2b.bmp")));
     {
         processo::Processo l(lancador(), "/", env);
         ASSERT_TRUE(l.espera(10s));
@@ -820,7 +815,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
 // to do, and no game starts.
 TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
     for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     grava(home.caminho() + "/arquivo", "x");
     fs::create_directory(home.caminho() + "/so-leitura");
     da_ao_jogador(home.caminho());
@@ -848,7 +843,7 @@ TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
 // folders or the links go stops the game, naming it; a link at one of the
 // names, or beside them, is only ever replaced or left.
 TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     const std::string c = home.caminho() + "/.cache/jogo";
     processo::Pasta alheia;
     const std::string a = alheia.caminho();
@@ -891,14 +886,14 @@ TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
         EXPECT_EQ(entradas(a), antes);
-        EXPECT_EQ(conteudo_de(a + "/Arquivos/Imagens/mar.bmp"), "mine\n");
-        EXPECT_EQ(conteudo_de(a + "/Arquivos/Imagens/Objeto2b.bmp"), "mine too\n");
+        EXPECT_EQ(processo::conteudo(a + "/Arquivos/Imagens/mar.bmp"), "mine\n");
+        EXPECT_EQ(processo::conteudo(a + "/Arquivos/Imagens/Objeto2b.bmp"), "mine too\n");
         if (!k.recusa.empty()) {
             EXPECT_EQ(l.erro(), k.recusa);
             // What was there is there still, as it was.
             const auto depois = entradas(home.caminho() + "/.cache");
             for (const auto& e : no_cache) EXPECT_NE(std::find(depois.begin(), depois.end(), e), depois.end()) << e;
-            if (fs::is_regular_file(c)) EXPECT_EQ(conteudo_de(c), "mine\n");
+            if (fs::is_regular_file(c)) EXPECT_EQ(processo::conteudo(c), "mine\n");
             continue;
         }
         EXPECT_NE(l.erro().find("jogo: the game could not start"), std::string::npos) << l.erro();
@@ -942,7 +937,7 @@ TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
 // Many launchers at once: at every moment each of the game's names is there
 // to be opened, since a link is only ever replaced, never removed first.
 TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
-    grava(propria("mar.bmp"), conteudo_de(instalada("mar.bmp")));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     {
         processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
         ASSERT_TRUE(l.espera(10s));

@@ -128,8 +128,7 @@ bool le_o_arquivo(pid_t pid, const std::string& arquivo) {
 }
 
 char estado(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string s = processo::conteudo("/proc/" + std::to_string(pid) + "/stat");
     const auto fecha = s.rfind(')');
     return fecha == std::string::npos || fecha + 2 >= s.size() ? '?' : s[fecha + 2];
 }

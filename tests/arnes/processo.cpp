@@ -199,8 +199,15 @@ std::string aspas(const std::string& s) {
 }
 
 std::string conteudo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    // What could be read: a /proc file of a process that ends meanwhile
+    // fails part way (ESRCH), where a stream would throw.
+    std::string s;
+    std::FILE* f = std::fopen(caminho.c_str(), "rb");
+    if (!f) return s;
+    char b[4096];
+    for (std::size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) s.append(b, n);
+    std::fclose(f);
+    return s;
 }
 
 Pasta::Pasta() : caminho_(pasta_temporaria("jogo-pasta")) {}
