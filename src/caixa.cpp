@@ -77,11 +77,16 @@ void mostra(const std::string& texto) {
                                 "-default", "OK", "-center", linhas.c_str(), nullptr};
     // In a process group of its own: Ctrl-C or Ctrl-\ typed on the game's
     // terminal reach the game alone, which closes the box (Ctrl-\ left the
-    // box's core in the working folder).
+    // box's core in the working folder). And with SIGPIPE at its default,
+    // which the game ignores (saida.h).
     posix_spawnattr_t como;
     posix_spawnattr_init(&como);
-    posix_spawnattr_setflags(&como, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&como, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&como, 0);
+    sigset_t padrao;
+    sigemptyset(&padrao);
+    sigaddset(&padrao, SIGPIPE);
+    posix_spawnattr_setsigdefault(&como, &padrao);
     pid_t caixa = -1;
     const int r = posix_spawnp(&caixa, "xmessage", nullptr, &como, const_cast<char* const*>(args), ambiente.data());
     posix_spawnattr_destroy(&como);

@@ -1,5 +1,6 @@
 #include "saida.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include <allegro.h>
@@ -62,6 +63,10 @@ void vigia_a_tela() {
     // loss may hold: the game hung. The library sets none, and one handler
     // serves every display of the process, the library's too.
     if (const auto instala = da_xlib<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler")) instala(tela_perdida);
+    // A write to a connection the server has dropped would end the game by
+    // SIGPIPE before Xlib could tell; ignored, the write fails and Xlib calls
+    // the handler.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void encerra(int status) {

@@ -14,10 +14,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>

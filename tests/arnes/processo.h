@@ -33,7 +33,7 @@ struct Inicio {
     // typed on the terminal would.
     bool grupo = false;
     // Signals it starts with ignored, as nohup or a shell's background job
-    // starts a program.
+    // starts a program; all others it starts with their default action.
     std::vector<int> ignorados;
 };
 
