@@ -570,8 +570,11 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     const auto pilha = janelas(x.d());
     const auto acima = std::find(pilha.begin(), pilha.end(), nota), abaixo = std::find(pilha.begin(), pilha.end(), topo_de(x.d(), w));
     EXPECT_TRUE(abaixo < acima) << "the game's window covers the note";
-    const janela::Imagem imagem_da_nota = janela::captura(x.d(), nota);
-    EXPECT_GT(tinta(imagem_da_nota), 1000) << "the note's text is not drawn";
+    // Mapped is not yet drawn: xmessage paints on its first expose.
+    int tinta_da_nota = 0;
+    for (int i = 0; i < 250 && (tinta_da_nota = tinta(janela::captura(x.d(), nota))) <= 1000; ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_GT(tinta_da_nota, 1000) << "the note's text is not drawn";
     XWMHints* dicas = XGetWMHints(x.d(), nota);
     ASSERT_NE(dicas, nullptr);
     EXPECT_TRUE((dicas->flags & InputHint) && !dicas->input) << "the note asks for the keyboard";
