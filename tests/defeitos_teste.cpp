@@ -551,8 +551,9 @@ const Caso casos_de_conselho[] = {
     // window shows 200 of them at least.
     {"TransparentPngSea",
      [](auto& i) {
-         return imagemagick(i, "convert mar.bmp -alpha set -region 800x401+0+1000 -alpha transparent +region "
-                               "PNG:mar.bmp");
+         // A transparent block copied in: ImageMagick 7 ignores -region for -alpha.
+         return imagemagick(i, "convert mar.bmp -alpha set \\( -size 800x401 xc:none \\) -geometry +0+1000 "
+                               "-compose Copy -composite PNG:mar.bmp");
      },
      [](auto& img) { sem_preto(img, 800 * 150); }},
     {"SeaTooLarge",
@@ -595,9 +596,13 @@ const Caso casos_de_conselho[] = {
      },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true,
      [](auto& i) {
-         const processo::Saida s =
-             processo::roda("cd " + processo::aspas(i) + " && setpriv --reuid=65534 --regid=65534 --clear-groups cp " +
-                            processo::aspas(folha_do_jogo("Objeto1b.bmp")) + " Objeto1b.bmp");
+         // From a file of the player's: what it was copied from, fed
+         // through standard input, since a checkout under /root is not
+         // nobody's to read.
+         const processo::Saida s = processo::roda(
+             "cd " + processo::aspas(i) +
+             " && setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'cat > Objeto1b.bmp' < " +
+             processo::aspas(folha_do_jogo("Objeto1b.bmp")));
          return s.status == 0 ? "" : s.texto;
      }},
     // And in root's folder too: sudo.
