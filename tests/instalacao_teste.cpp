@@ -82,17 +82,9 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
     // Docks match the window to the desktop entry by the class of its
-    // top-level window: the library draws in a child of the one it names,
-    // and the window found first may be either.
-    Window topo = w;
-    for (;;) {
-        Window raiz = 0, pai = 0, *filhos = nullptr;
-        unsigned n = 0;
-        ASSERT_TRUE(XQueryTree(x.d(), topo, &raiz, &pai, &filhos, &n));
-        if (filhos) XFree(filhos);
-        if (pai == raiz) break;
-        topo = pai;
-    }
+    // top-level window: the library draws in a child of the one it names.
+    const Window topo = janela::topo(x.d(), w);
+    ASSERT_NE(topo, 0u) << "the window is gone";
     XClassHint dica;
     ASSERT_TRUE(XGetClassHint(x.d(), topo, &dica));
     const std::string classe = dica.res_class;

@@ -843,11 +843,18 @@ std::vector<std::uint32_t> icone_argb(const std::string& ico) {
 TEST_F(SobWineSemDesktop, TheWindowShowsTheProgramsIcon) {
     const auto jogo = this->inicia();
     Display* d = this->x->d();
-    const Window w = janela::janela_do_jogo(d, paciencia);
-    ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo->erro();
+    const Window achada = janela::janela_do_jogo(d, paciencia);
+    ASSERT_NE(achada, 0u) << "no game window; stderr: " << jogo->erro();
+    // Wine sets the icon on the top-level window; the one found may be the
+    // child it draws in.
+    const Window w = janela::topo(d, achada);
+    ASSERT_NE(w, 0u) << "the game's window is gone";
     const Atom icone = XInternAtom(d, "_NET_WM_ICON", False);
+    // Under load Wine may set the icon a while after the window shows.
     std::vector<std::uint32_t> de32;
-    for (int vez = 0; vez < 50 && de32.empty(); ++vez) {
+    std::string visto = "no _NET_WM_ICON";
+    const auto fim = std::chrono::steady_clock::now() + paciencia;
+    while (de32.empty() && std::chrono::steady_clock::now() < fim) {
         Atom tipo;
         int formato;
         unsigned long n = 0, resto = 0;
@@ -856,14 +863,17 @@ TEST_F(SobWineSemDesktop, TheWindowShowsTheProgramsIcon) {
                 Success && formato == 32) {
             // Format 32 comes as longs; each entry is width, height, pixels.
             const auto* v = reinterpret_cast<const unsigned long*>(dados);
-            for (unsigned long i = 0; i + 2 <= n && de32.empty(); i += 2 + v[i] * v[i + 1])
+            visto = "icons of";
+            for (unsigned long i = 0; i + 2 <= n && de32.empty(); i += 2 + v[i] * v[i + 1]) {
+                visto += " " + std::to_string(v[i]) + " x " + std::to_string(v[i + 1]);
                 if (v[i] == 32 && v[i + 1] == 32 && i + 2 + 1024 <= n)
                     for (unsigned long k = 0; k < 1024; ++k) de32.push_back(static_cast<std::uint32_t>(v[i + 2 + k]));
+            }
         }
         if (dados) XFree(dados);
         if (de32.empty()) std::this_thread::sleep_for(100ms);
     }
-    ASSERT_EQ(de32.size(), 1024u) << "no 32 x 32 icon on the window";
+    ASSERT_EQ(de32.size(), 1024u) << "no 32 x 32 icon on the window (" << visto << ")";
     const std::vector<std::uint32_t> esperado = icone_argb(conteudo(ICO_ARQUIVO));
     int diferentes = 0;
     // Wine may keep any colour under a transparent pixel.

@@ -191,6 +191,17 @@ Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
     return foca_quando_aparece(d, prazo, [&] { return procura_por_nome(d, DefaultRootWindow(d), classe); });
 }
 
+Window topo(Display* d, Window w) {
+    for (;;) {
+        Window raiz = 0, pai = 0, *filhos = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &raiz, &pai, &filhos, &n)) return 0;
+        if (filhos) XFree(filhos);
+        if (pai == raiz) return w;
+        w = pai;
+    }
+}
+
 namespace {
 
 // Channels of a pixel as 0..255: by the visual's masks where it has them

@@ -64,6 +64,10 @@ struct Imagem {
 Window janela_do_jogo(Display* d, milliseconds prazo);
 // The first window whose class name is `classe`, focused, once it shows.
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo);
+// The top-level window holding `w` (the root's child), where a program's
+// class and icon are set; `w` may be a drawing child of it, which is as
+// large and found as easily. 0 if `w` is gone.
+Window topo(Display* d, Window w);
 // What the window shows; throws, saying so, when the window is gone (the
 // game ended or crashed).
 Imagem captura(Display* d, Window w);
