@@ -444,7 +444,19 @@ std::optional<janela::Imagem> janela_ao_jogar(janela::Servidor& x, processo::Pro
     const Window w = janela::janela_do_jogo(x.d(), 15s);
     if (!w || !janela::espera_quadro(x.d(), w, 15s)) return std::nullopt;
     std::this_thread::sleep_for(300ms);
-    return janela::captura(x.d(), w);
+    // The game draws as fast as it can and the server copies its frames
+    // without waiting for them: a capture may hold a row that is part one
+    // frame, part the next (seen once, 76 pixels of one row). Its two ends
+    // then differ, since no boat is near them at the start and the fixture
+    // seas' rows are each one colour; take another.
+    auto rasgada = [](const janela::Imagem& img) {
+        for (int y = 0; y < img.altura; ++y)
+            if (!(img.em(0, y) == img.em(img.largura - 1, y))) return true;
+        return false;
+    };
+    janela::Imagem img = janela::captura(x.d(), w);
+    for (int vez = 0; vez < 10 && rasgada(img); ++vez) img = janela::captura(x.d(), w);
+    return img;
 }
 
 // A row of the window's sea is all one colour, as the fixture sea's rows
