@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -196,11 +195,8 @@ TEST_F(Arnes, AServerDiesWithTheProcessThatStartedIt) {
     ASSERT_TRUE(leu) << "the server did not start";
     // Gone, or a zombie left for init to reap.
     auto morto = [&] {
-        std::ifstream stat("/proc/" + std::to_string(servidor) + "/stat");
-        std::string linha;
-        if (!std::getline(stat, linha)) return true;
-        const auto fecha = linha.rfind(')');
-        return fecha != std::string::npos && fecha + 2 < linha.size() && linha[fecha + 2] == 'Z';
+        const char e = processo::estado(servidor);
+        return e == 0 || e == 'Z';
     };
     for (int i = 0; i < 500 && !morto(); ++i) std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(morto()) << "Xvfb " << servidor << " outlived the test that started it";

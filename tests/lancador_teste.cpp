@@ -68,13 +68,6 @@ std::string plana(int largura, int altura, int canto) {
 constexpr int azul = 4, verde = 2;
 const Cor cor_azul{0, 0, 255}, cor_verde{0, 255, 0};
 
-// A process's state letter (R, S, T, Z...), or 0 once it is gone.
-char estado(pid_t p) {
-    const std::string stat = processo::conteudo("/proc/" + std::to_string(p) + "/stat");
-    const auto fecha = stat.rfind(')');
-    return fecha == std::string::npos || fecha + 2 >= stat.size() ? 0 : stat[fecha + 2];
-}
-
 std::string programa_de(pid_t p) {
     std::error_code e;
     return fs::read_symlink("/proc/" + std::to_string(p) + "/exe", e).string();
@@ -85,24 +78,12 @@ std::string programa_de(pid_t p) {
 bool acabou(pid_t p, std::chrono::milliseconds prazo, Display* d = nullptr, Window w = 0) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     do {
-        const char s = estado(p);
+        const char s = processo::estado(p);
         XWindowAttributes a;
         if ((s == 0 || s == 'Z' || s == 'X') && (w == 0 || !XGetWindowAttributes(d, w, &a))) return true;
         std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < fim);
     return false;
-}
-
-// The top-level window that holds `w` (the library draws in a child).
-Window topo_de(Display* d, Window w) {
-    for (;;) {
-        Window raiz = 0, pai = 0, *filhos = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(d, w, &raiz, &pai, &filhos, &n)) return 0;
-        if (filhos) XFree(filhos);
-        if (pai == raiz) return w;
-        w = pai;
-    }
 }
 
 // The top-level windows shown, bottom to top.
@@ -507,11 +488,11 @@ TEST_F(Lancador, CtrlZInTheShellsTerminalStopsTheGameAndFgResumesIt) {
     ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
 
     c.digita("\x1a");
-    for (int i = 0; i < 250 && estado(jogo) != 'T'; ++i) std::this_thread::sleep_for(20ms);
-    ASSERT_EQ(estado(jogo), 'T') << "the game was not stopped; the terminal: " << c.tela();
+    for (int i = 0; i < 250 && processo::estado(jogo) != 'T'; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(processo::estado(jogo), 'T') << "the game was not stopped; the terminal: " << c.tela();
     c.digita("fg\n");
-    for (int i = 0; i < 250 && estado(jogo) == 'T'; ++i) std::this_thread::sleep_for(20ms);
-    ASSERT_NE(estado(jogo), 'T') << "fg did not resume the game; the terminal: " << c.tela();
+    for (int i = 0; i < 250 && processo::estado(jogo) == 'T'; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_NE(processo::estado(jogo), 'T') << "fg did not resume the game; the terminal: " << c.tela();
     // The sea scrolls again.
     const janela::Imagem antes = janela::captura(x.d(), w);
     bool mudou = false;
@@ -568,7 +549,8 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
                   ", as BMP files named Objeto2b.bmp:\nsave it there as one (man jogo tells how).\n\n");
     EXPECT_EQ(titulo(x.d(), nota), "Jogo");
     const auto pilha = janelas(x.d());
-    const auto acima = std::find(pilha.begin(), pilha.end(), nota), abaixo = std::find(pilha.begin(), pilha.end(), topo_de(x.d(), w));
+    const auto acima = std::find(pilha.begin(), pilha.end(), nota);
+    const auto abaixo = std::find(pilha.begin(), pilha.end(), janela::topo(x.d(), w));
     EXPECT_TRUE(abaixo < acima) << "the game's window covers the note";
     // Mapped is not yet drawn: xmessage paints on its first expose.
     int tinta_da_nota = 0;

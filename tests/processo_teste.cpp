@@ -127,12 +127,6 @@ bool le_o_arquivo(pid_t pid, const std::string& arquivo) {
     return false;
 }
 
-char estado(pid_t pid) {
-    const std::string s = processo::conteudo("/proc/" + std::to_string(pid) + "/stat");
-    const auto fecha = s.rfind(')');
-    return fecha == std::string::npos || fecha + 2 >= s.size() ? '?' : s[fecha + 2];
-}
-
 // Stops the game while it has the file open, as a terminal's Ctrl-Z would;
 // false if it never is caught at it.
 bool para_lendo(processo::Processo& jogo, const std::string& arquivo, milliseconds prazo) {
@@ -143,7 +137,7 @@ bool para_lendo(processo::Processo& jogo, const std::string& arquivo, millisecon
             continue;
         }
         jogo.sinaliza(SIGSTOP);
-        while (estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
+        while (processo::estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
         if (le_o_arquivo(jogo.pid(), arquivo)) return true;
         jogo.sinaliza(SIGCONT);
     }
@@ -248,7 +242,7 @@ TEST_F(Programa, OfTwoSignalsTheFirstDecidesHowTheGameEnds) {
     ASSERT_NE(w, 0u) << jogo.erro();
     ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
     jogo.sinaliza(SIGSTOP);
-    while (estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
+    while (processo::estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
     jogo.sinaliza(SIGHUP);
     jogo.sinaliza(SIGTERM);
     jogo.sinaliza(SIGCONT);

@@ -219,6 +219,13 @@ std::string conteudo(const std::string& caminho) {
     return s;
 }
 
+char estado(pid_t pid) {
+    // The name in brackets may hold anything, spaces and brackets included.
+    const std::string s = conteudo("/proc/" + std::to_string(pid) + "/stat");
+    const auto fecha = s.rfind(')');
+    return fecha == std::string::npos || fecha + 2 >= s.size() ? 0 : s[fecha + 2];
+}
+
 Pasta::Pasta() : caminho_(pasta_temporaria("jogo-pasta")) {}
 
 Pasta::~Pasta() {

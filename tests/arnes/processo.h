@@ -83,6 +83,8 @@ std::string aspas(const std::string& s);  // single-quoted for the shell
 // A file's bytes, what can be read of them: empty or short when it goes away
 // meanwhile, as the files of a process under /proc do when the process ends.
 std::string conteudo(const std::string& caminho);
+// A process's state letter (R, S, T, Z...), or 0 once it is gone.
+char estado(pid_t pid);
 
 // A fresh directory under /tmp, removed when done.
 class Pasta {
