@@ -11,7 +11,7 @@
 
 #include <allegro.h>
 
-#include "mundo.h"
+#include "mundo/mundo.h"
 
 namespace {
 

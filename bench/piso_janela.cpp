@@ -6,8 +6,8 @@
 
 #include <allegro.h>
 
-#include "folha.h"
-#include "mundo.h"
+#include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 int main() {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) return 255;

@@ -22,8 +22,8 @@
 #include "Jogador.h"
 #include "Jogador2.h"
 #include "Jogo.h"
-#include "folha.h"
-#include "mundo.h"
+#include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 #include <allegro.h>
 

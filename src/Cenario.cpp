@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "mundo.h"
+#include "mundo/mundo.h"
 
 Cenario::~Cenario() { destroy_bitmap(img); }
 

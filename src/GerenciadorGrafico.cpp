@@ -6,12 +6,12 @@
 
 #include <allegro.h>
 
-#include "falha.h"
-#include "mensagem.h"
-#include "mundo.h"
+#include "arranque/falha.h"
+#include "imagens/mensagem.h"
+#include "mundo/mundo.h"
 #include "saida.h"
 #include "sinais.h"
-#include "teclado.h"
+#include "arranque/teclado.h"
 
 void GerenciadorGrafico::init() {
     sinais::prepara();

@@ -6,9 +6,9 @@
 
 #include "Jogador.h"
 #include "Jogador2.h"
-#include "carrega_imagem.h"
-#include "falha.h"
-#include "mundo.h"
+#include "imagens/carrega_imagem.h"
+#include "arranque/falha.h"
+#include "mundo/mundo.h"
 #include "sinais.h"
 
 Jogo::~Jogo() { destroy_bitmap(buffer); }

@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
-#include "folha.h"
-#include "mundo.h"
+#include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "Principal.h"
 
-#include "carrega_imagem.h"
-#include "folha.h"
-#include "mundo.h"
+#include "imagens/carrega_imagem.h"
+#include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 namespace {
 

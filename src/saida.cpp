@@ -26,7 +26,7 @@ void encerra(int status) {
 
 #include <xalleg.h>
 
-#include "xlib.h"
+#include "arranque/xlib.h"
 
 namespace saida {
 

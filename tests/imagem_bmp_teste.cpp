@@ -14,8 +14,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
-#include "carrega_bmp.h"
-#include "imagem_bmp.h"
+#include "imagens/imagem_bmp.h"
 
 namespace bmp {
 void PrintTo(const Defeito& d, std::ostream* os) { *os << '"' << d.fato << "\" / \"" << d.conselho << '"'; }

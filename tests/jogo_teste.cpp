@@ -12,7 +12,7 @@
 
 #include "Jogo.h"
 #include "apoio.h"
-#include "carrega_imagem.h"
+#include "imagens/carrega_imagem.h"
 #include "figuras.h"
 #include "sinais.h"
 

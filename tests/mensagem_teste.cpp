@@ -13,8 +13,8 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
-#include "imagem_bmp.h"
-#include "mensagem.h"
+#include "imagens/imagem_bmp.h"
+#include "imagens/mensagem.h"
 
 namespace {
 

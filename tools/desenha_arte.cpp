@@ -36,9 +36,9 @@
 #include <allegro.h>
 #include <png.h>
 
-#include "folha.h"
+#include "mundo/folha.h"
 #include "icones.h"
-#include "mundo.h"
+#include "mundo/mundo.h"
 
 // The library's standard icon, the XPM its X11 port puts on every window.
 extern "C" void* allegro_icon;

@@ -11,8 +11,7 @@
 
 #include <allegro.h>
 
-#include "carrega_bmp.h"
-#include "imagem_bmp.h"
+#include "imagens/imagem_bmp.h"
 
 namespace {
 

@@ -1,26 +1,13 @@
-#include "caixa.h"
-
-#include <allegro.h>
-
-#ifdef _WIN32
-
-namespace caixa {
-
-void mostra(const std::string& texto) {
-    // Without a system driver no library call may be made.
-    if (system_driver) allegro_message("%s", texto.c_str());
-}
-
-}  // namespace caixa
-
-#else
+#include "arranque/caixa.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include <allegro.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +30,13 @@ std::vector<char*> ambiente_utf8() {
     ambiente.push_back(nullptr);
     return ambiente;
 }
+
+// Ending in a newline, no text is taken for one of xmessage's options.
+std::string com_fim_de_linha(const std::string& texto) {
+    return texto.empty() || texto.back() != '\n' ? texto + '\n' : texto;
+}
+
+bool ha_caixa() { return system_driver && system_driver->id == SYSTEM_XWINDOWS; }
 
 // Until the box ends, or a signal comes (the library's box waited through
 // any), which closes it.
@@ -68,17 +62,15 @@ void espera(pid_t caixa) {
 // The X port's box, xmessage with OK as its default button, as the library
 // starts it, but with the text as UTF-8.
 void mostra(const std::string& texto) {
-    // Only X has a box to show; a signal already come ends the game at once.
-    if (!system_driver || system_driver->id != SYSTEM_XWINDOWS || sinais::recebido != 0) return;
-    // Ending in a newline, no text is taken for one of xmessage's options.
-    const std::string linhas = texto.empty() || texto.back() != '\n' ? texto + '\n' : texto;
+    // A signal already come ends the game at once.
+    if (!ha_caixa() || sinais::recebido != 0) return;
+    const std::string linhas = com_fim_de_linha(texto);
     std::vector<char*> ambiente = ambiente_utf8();
     const char* const args[] = {"xmessage", "-title", titulo, "-xrm", "*international: true", "-buttons", "OK:101",
                                 "-default", "OK", "-center", linhas.c_str(), nullptr};
-    // In a process group of its own: Ctrl-C or Ctrl-\ typed on the game's
-    // terminal reach the game alone, which closes the box (Ctrl-\ left the
-    // box's core in the working folder). And with SIGPIPE at its default,
-    // which the game ignores (saida.h).
+    // In a process group of its own, so that Ctrl-C or Ctrl-\ typed on the
+    // game's terminal reach the game alone, which closes the box; with
+    // SIGPIPE at its default, which the game ignores (saida.h).
     posix_spawnattr_t como;
     posix_spawnattr_init(&como);
     posix_spawnattr_setflags(&como, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
@@ -93,6 +85,23 @@ void mostra(const std::string& texto) {
     if (r == 0) espera(caixa);
 }
 
-}  // namespace caixa
+void nota(const std::string& texto) {
+    std::fprintf(stderr, "%s\n", texto.c_str());
+    if (!ha_caixa()) return;
+    const std::string linhas = com_fim_de_linha(texto);
+    // The shell starts the box in the background and ends at once: the box
+    // is nobody's child here, so nothing is left to reap when it closes, and
+    // the game goes on. With input false a window manager gives it no focus;
+    // it closes by itself after half a minute, long enough to read it.
+    const char* const args[] = {"sh", "-c", "LC_ALL=C.UTF-8 xmessage \"$@\" </dev/null >/dev/null 2>&1 &", "jogo",
+                                "-title", titulo, "-xrm", "*international: true", "-xrm", "*input: false",
+                                "-timeout", "30", "-buttons", "OK:0", "-default", "OK", "-geometry", "+0+0",
+                                linhas.c_str(), nullptr};
+    pid_t sh = -1;
+    if (posix_spawn(&sh, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) return;
+    int status = 0;
+    while (waitpid(sh, &status, 0) < 0 && errno == EINTR) {
+    }
+}
 
-#endif
+}  // namespace caixa

@@ -1,10 +1,10 @@
-#include "falha.h"
+#include "arranque/falha.h"
 
 #include <cstdio>
 
 #include <allegro.h>
 
-#include "caixa.h"
+#include "arranque/caixa.h"
 #include "saida.h"
 
 namespace falha {

@@ -1,4 +1,4 @@
-#include "mensagem.h"
+#include "imagens/mensagem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,29 +6,26 @@
 #include <sstream>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include "folha.h"
-#include "mundo.h"
+#include "imagens/mensagem_plataforma.h"
+#include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 namespace mensagem {
 
-namespace {
+namespace detalhe {
 
-// Characters, not bytes: a line with a player's accented folder in it is as
-// wide as its letters.
 std::size_t colunas(const std::string& s) {
     std::size_t n = 0;
     for (const char c : s)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
 }
+
+}  // namespace detalhe
+
+using namespace detalhe;
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -41,15 +38,8 @@ std::string frase(std::string s) {
 
 std::string tamanho(int largura, int altura) { return std::to_string(largura) + " x " + std::to_string(altura); }
 
-// The template a sheet is painted on, as a checkout, the installed game
-// and the Windows zip each hold it.
-constexpr const char* nome_do_modelo = "modelo-folha.png";
-
 // The sea's blue, for what is transparent in a picture made into a sea.
 constexpr const char* azul_do_mar = "#0D3F6D";
-
-// ImageMagick's work on a picture, as groups of options run in this order.
-using Passos = std::vector<std::string>;
 
 // A sheet shows the sea through magenta alone: what is nearly magenta
 // becomes transparent, and then all that is transparent magenta. A JPEG
@@ -57,230 +47,6 @@ using Passos = std::vector<std::string>;
 // sheets make of their magenta at quality 92 (ImageMagick's), all but a
 // pixel's edge round the boats at 75 or less, and next to none of the boats.
 Passos passos_da_folha() { return {"-fuzz 20% -transparent magenta", "-background magenta -flatten"}; }
-
-// Prose is broken into short lines, but on Windows, whose box wraps it
-// itself; paths and commands go as they are.
-class Texto {
-public:
-    void prosa(const std::string& s) {
-#ifdef _WIN32
-        texto += s + "\n";
-#else
-        texto += em_linhas(s) + "\n";
-#endif
-    }
-    void linha(const std::string& s) { texto += s + "\n"; }
-    std::string fim() const { return texto.substr(0, texto.size() - 1); }
-
-private:
-    std::string texto;
-};
-
-// What differs between the platforms: how to quote a name and a colour, how
-// to run ImageMagick and rename a file, how to let the game read a file,
-// where the template is, where to start the game from, and whether links
-// are followed to name a file.
-#ifdef _WIN32
-
-fs::path programa() {
-    std::wstring b(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, b.data(), static_cast<DWORD>(b.size()));
-        if (n == 0) return {};
-        if (n < b.size()) return fs::path(b.substr(0, n));
-        b.resize(b.size() * 2);
-    }
-}
-
-// The same in cmd and in PowerShell.
-std::string aspas(const std::string& s) {
-    return s.find_first_of(" &'()#,;`$@{}") == std::string::npos ? s : "\"" + s + "\"";
-}
-std::string cor(const std::string& hex) { return "\"" + hex + "\""; }
-std::string sem_historia(const std::string& s) { return s; }
-
-// The box lays its text out in a column about 48 characters wide under
-// Wine, and breaks a longer line at a space or a hyphen: so one short whole
-// command a step, through a file t.
-void magick(Texto& t, const std::string& origem, const Passos& passos, const std::string& nome) {
-    t.linha("magick " + aspas(origem) + " PNG:t");
-    for (const std::string& p : passos) t.linha("magick t " + p + " t");
-    t.linha("magick t BMP3:" + aspas(nome));
-    t.linha("del t");
-}
-
-void renomeia(Texto& t, const std::string& de, const std::string& para) {
-    t.linha("ren " + aspas(de) + " " + aspas(para));
-}
-
-void deixa_ler(Texto& t, const std::string&) {
-    t.prosa("Close any program that keeps it open, or let your user read it: in the file's Properties, on "
-            "the Security tab.");
-}
-
-fs::path modelo() {
-    std::error_code erro;
-    const fs::path exe = programa();
-    const fs::path ao_lado = exe.parent_path() / nome_do_modelo;
-    return !exe.empty() && fs::is_regular_file(ao_lado, erro) ? ao_lado : fs::path();
-}
-
-// Explorer runs an exe opened inside a zip alone, from a temporary folder;
-// a shortcut without "Start in" runs it from another folder.
-void onde_iniciar(Texto& t, const std::string& caminho) {
-    std::error_code erro;
-    const fs::path exe = programa();
-    const std::string nome_do_exe = exe.empty() ? "jogo.exe" : exe.filename().u8string();
-    if (!exe.empty() && fs::exists(exe.parent_path() / fs::u8path(caminho), erro)) {
-        t.prosa("The pictures are beside " + nome_do_exe + ", in its own folder:");
-        t.linha(exe.parent_path().u8string());
-        t.prosa("but the game was started in another. Start " + nome_do_exe +
-                " from its own folder; in a shortcut, set \"Start in\" to that folder.");
-    } else {
-        t.prosa("If you started " + nome_do_exe + " from inside the zip, extract the whole folder first "
-                "(Extract All), then start " + nome_do_exe + " there.");
-    }
-}
-
-fs::path segue_links(fs::path p) { return p; }
-
-#else
-
-// For a shell: in single quotes unless it needs none.
-std::string aspas(const std::string& s) {
-    if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%") ==
-                          std::string::npos)
-        return s;
-    std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-std::string cor(const std::string& hex) { return "'" + hex + "'"; }
-// A '!' that bash would take for its history.
-std::string sem_historia(const std::string& s) { return "'" + s + "'"; }
-
-// A command and the path it takes; the path on a line of its own when the
-// two do not fit on one.
-void comando(Texto& t, const std::string& inicio, const std::string& caminho) {
-    const std::string linha = inicio + " " + aspas(caminho);
-    if (colunas(linha) <= largura) {
-        t.linha(linha);
-    } else {
-        t.linha(inicio + " \\");
-        t.linha(aspas(caminho));
-    }
-}
-
-// One convert, its groups of options never broken, on as few lines as fit,
-// each but the last ending in the shell's continuation.
-void magick(Texto& t, const std::string& origem, const Passos& passos, const std::string& nome) {
-    std::vector<std::string> grupos{"convert " + aspas(origem)};
-    grupos.insert(grupos.end(), passos.begin(), passos.end());
-    grupos.push_back("-type TrueColor");
-    grupos.push_back("BMP3:" + aspas(nome));
-    std::string atual;
-    for (std::size_t i = 0; i < grupos.size(); ++i) {
-        const bool ultimo = i + 1 == grupos.size();
-        const std::string junto = atual.empty() ? grupos[i] : atual + " " + grupos[i];
-        if (atual.empty() || colunas(junto) + (ultimo ? 0 : 2) <= largura) {
-            atual = junto;
-        } else {
-            t.linha(atual + " \\");
-            atual = "  " + grupos[i];
-        }
-    }
-    t.linha(atual);
-}
-
-void renomeia(Texto& t, const std::string& de, const std::string& para) {
-    t.linha("mv " + aspas(de) + " " + aspas(para));
-}
-
-std::string dono(uid_t uid) {
-    const passwd* p = getpwuid(uid);
-    return p ? std::string(p->pw_name) : "user " + std::to_string(uid);
-}
-
-// Whether the game's user may remove and put back a file in that folder.
-bool pode_trocar_em(const fs::path& pasta) {
-    struct stat st {};
-    if (stat(pasta.c_str(), &st) != 0 || access(pasta.c_str(), W_OK | X_OK) != 0) return false;
-    // In a sticky folder (/tmp) only one's own files.
-    return !(st.st_mode & S_ISVTX) || st.st_uid == geteuid();
-}
-
-// The file itself, or the first folder on its way that the game may not
-// enter; each mended as whoever owns it may. A file that is someone else's
-// (`sudo cp` leaves it root's) cannot be chmod-ed by the player, but in a
-// folder of theirs it can be put back as their own.
-void deixa_ler(Texto& t, const std::string& completo) {
-    const fs::path arquivo = fs::u8path(completo);
-    struct stat st {};
-    if (stat(arquivo.c_str(), &st) == 0) {
-        if (st.st_uid == geteuid()) {
-            t.prosa("Let the game read it, in a terminal:");
-            comando(t, "chmod a+r", completo);
-        } else if (pode_trocar_em(arquivo.parent_path())) {
-            t.prosa("It belongs to " + dono(st.st_uid) + ", so you cannot change who may read it; remove it, in a "
-                    "terminal:");
-            comando(t, "rm -f", completo);
-            t.prosa("and copy your picture there again as yourself (without sudo).");
-        } else {
-            t.prosa("It and its folder belong to " + dono(st.st_uid) + ": let the game read it, in a terminal:");
-            comando(t, "sudo chmod a+r", completo);
-        }
-        return;
-    }
-    fs::path pasta = arquivo.root_path();
-    for (const fs::path& parte : arquivo.parent_path().relative_path()) {
-        pasta /= parte;
-        if (access(pasta.c_str(), X_OK) != 0) break;
-    }
-    const std::string p = pasta.u8string();
-    if (stat(pasta.c_str(), &st) == 0 && st.st_uid != geteuid()) {
-        t.prosa("Its folder belongs to " + dono(st.st_uid) + ": let the game into it, in a terminal:");
-        comando(t, "sudo chmod a+rx", p);
-    } else {
-        t.prosa("Let the game into its folder, in a terminal:");
-        comando(t, "chmod a+rx", p);
-    }
-}
-
-// In a checkout, the game is started from the checkout and built in it;
-// installed, the documents lie under the prefix that holds the program.
-fs::path modelo() {
-    std::error_code erro;
-    const fs::path no_checkout = fs::current_path(erro) / "docs" / nome_do_modelo;
-    if (!erro && fs::is_regular_file(no_checkout, erro)) return no_checkout;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", erro);
-    if (erro) return {};
-    for (fs::path p = exe.parent_path(); p.has_relative_path(); p = p.parent_path())
-        for (const char* docs : {"docs", "share/doc/jogo/docs"})
-            if (fs::is_regular_file(p / docs / nome_do_modelo, erro)) return p / docs / nome_do_modelo;
-    return {};
-}
-
-void onde_iniciar(Texto& t, const std::string&) {
-    t.prosa(std::string("Start the game from the folder that holds ") + mundo::pasta_imagens + "/.");
-}
-
-// The launcher's folder of links is not where the player's picture is:
-// each link followed, even to a file that is gone.
-fs::path segue_links(fs::path p) {
-    std::error_code erro;
-    for (int i = 0; i < 40 && fs::is_symlink(fs::symlink_status(p, erro)); ++i) {
-        const fs::path alvo = fs::read_symlink(p, erro);
-        if (erro) break;
-        // A relative link is read from the folder it lies in.
-        const fs::path pasta = alvo.is_absolute() ? fs::path() : fs::weakly_canonical(p.parent_path(), erro);
-        if (erro) break;
-        p = pasta / alvo;
-    }
-    const fs::path real = fs::weakly_canonical(p, erro);
-    return erro ? p : real;
-}
-
-#endif
 
 // The sea's transparent part a colour of the sea: the drawing leaves out
 // magenta there too, and black would show.

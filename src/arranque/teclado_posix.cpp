@@ -1,17 +1,9 @@
-#include "teclado.h"
-
-#ifdef _WIN32
-
-namespace teclado {
-void le_as_seguras() {}
-}  // namespace teclado
-
-#else
+#include "arranque/teclado.h"
 
 #include <allegro.h>
 #include <xalleg.h>
 
-#include "xlib.h"
+#include "arranque/xlib.h"
 
 namespace teclado {
 
@@ -59,5 +51,3 @@ void le_as_seguras() {
 }
 
 }  // namespace teclado
-
-#endif

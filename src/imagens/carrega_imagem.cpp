@@ -1,13 +1,10 @@
-#include "carrega_imagem.h"
+#include "imagens/carrega_imagem.h"
 
 #include <string>
 
-#include "carrega_bmp.h"
-#include "falha.h"
-#include "folha.h"
-#include "imagem_bmp.h"
-#include "mensagem.h"
-#include "nota.h"
+#include "arranque/caixa.h"
+#include "arranque/falha.h"
+#include "mundo/folha.h"
 
 namespace imagem {
 
@@ -43,7 +40,7 @@ BITMAP* carrega(const char* caminho, Vaga vaga) {
     if (exame.defeito) falha::encerra(mensagem::imagem_recusada(caminho, exame, vaga));
     // What it leaves uncovered shows colour 0: played, and said.
     if (vaga == Vaga::mar && (exame.largura < mundo::largura_tela || exame.altura < mundo::altura_mar))
-        nota::mostra(mensagem::mar_incompleto(caminho, exame.largura, exame.altura));
+        caixa::nota(mensagem::mar_incompleto(caminho, exame.largura, exame.altura));
     return imagem;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct BITMAP;
+
 namespace bmp {
 
 // The largest side the game loads: room to spare over the 800 x 1800 sea,
@@ -38,7 +40,7 @@ struct Exame {
     int largura = 0;
     int altura = 0;
     // What was checked, from the file's first byte to the last one the
-    // library will read: the loader (carrega_bmp.h) reads these, never the
+    // library will read: carrega below reads these, never the
     // file again.
     std::vector<unsigned char> bytes;
 };
@@ -46,5 +48,9 @@ struct Exame {
 // Never blocks on a FIFO or a device, opens the file once, holds no more of
 // it than the library will read, and never trusts a field before checking it.
 Exame examina(const char* caminho);
+
+// The picture a clean check held, read by the library's BMP reader with
+// load_bitmap's conversion to the current colour depth; null otherwise.
+BITMAP* carrega(const Exame& exame);
 
 }  // namespace bmp

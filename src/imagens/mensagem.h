@@ -6,8 +6,23 @@
 #include <cstddef>
 #include <string>
 
-#include "imagem_bmp.h"
-#include "vaga.h"
+#include "imagens/imagem_bmp.h"
+#include "mundo/mundo.h"
+
+namespace imagem {
+
+// Where a picture goes in the game: a player's sprite sheet or the sea. The
+// sizes a picture needs, and the advice when it is wrong, follow from it.
+// Kept apart from the loader, which names the library's BITMAP: on Windows
+// the system's headers have one of their own.
+enum class Vaga { folha, mar };
+
+// The sea is drawn from y = inicio_mar down to limite_mar - 1: the window
+// shows its rows from this one to altura_mar - 1, and a sea no taller than
+// this never reaches the window.
+constexpr int primeira_linha_do_mar = 1 - mundo::limite_mar;
+
+}  // namespace imagem
 
 namespace mensagem {
 

@@ -1,10 +1,8 @@
 #pragma once
 // The keys already held when the library's keyboard comes. On X the library
 // learns of a key only from its press, and drops a press that comes before
-// its keyboard is installed: an Escape pressed as the window showed, and
-// held, went unseen until the server sent the press again (its auto-repeat,
-// which a key from another keyboard stops). On Windows there is nothing to
-// do.
+// its keyboard is installed, so a key pressed as the window showed, and
+// held, would go unseen until the server sent its press again.
 namespace teclado {
 
 // Right after install_keyboard: the keys held now on the game's window read

@@ -1,4 +1,4 @@
-#include "imagem_bmp.h"
+#include "imagens/imagem_bmp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
+#include <cstdio>
+#include <memory>
+
+#include <allegro.h>
 #include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+
+#include "imagens/descritor.h"
 
 namespace bmp {
 
@@ -41,46 +41,6 @@ Defeito curto(std::uint64_t tem, std::uint64_t precisa) {
 
 // What to put where something else than a picture stands.
 constexpr const char* em_seu_lugar = "remove it and put the BMP picture itself there, under the same name";
-
-// The file, opened for reading, by its descriptor.
-class Descritor {
-public:
-    explicit Descritor(const char* caminho)
-#ifdef _WIN32
-        : fd(_open(caminho, _O_RDONLY | _O_BINARY)) {}
-    ~Descritor() { if (fd >= 0) _close(fd); }
-    // False unless it is a regular file; its size in `tamanho`.
-    bool regular(std::uint64_t& tamanho) const {
-        struct _stat64 st {};
-        if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
-        tamanho = static_cast<std::uint64_t>(st.st_size);
-        return true;
-    }
-    long long le(unsigned char* b, std::size_t n, std::uint64_t pos) const {
-        if (_lseeki64(fd, static_cast<long long>(pos), SEEK_SET) < 0) return -1;
-        return _read(fd, b, static_cast<unsigned>(n));
-    }
-#else
-        // Non-blocking, in case a FIFO took the file's place since the look.
-        : fd(open(caminho, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
-    ~Descritor() { if (fd >= 0) close(fd); }
-    bool regular(std::uint64_t& tamanho) const {
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-        tamanho = static_cast<std::uint64_t>(st.st_size);
-        return true;
-    }
-    long long le(unsigned char* b, std::size_t n, std::uint64_t pos) const {
-        return pread(fd, b, n, static_cast<off_t>(pos));
-    }
-#endif
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    bool aberto() const { return fd >= 0; }
-
-private:
-    int fd;
-};
 
 // Reads the file from its start, once, as far as the check goes, and keeps
 // it all: the library gets these same bytes, so nothing done to the file
@@ -463,6 +423,61 @@ Exame examina(const char* caminho) {
         e.altura = static_cast<int>(std::clamp<std::int64_t>(c.altura, 0, lado_maximo));
     }
     return e;
+}
+
+}  // namespace bmp
+
+namespace bmp {
+
+namespace {
+
+// The held bytes as a stream the library reads like a file.
+struct Fluxo {
+    const std::vector<unsigned char>& bytes;
+    std::size_t pos = 0;
+    std::size_t resta() const { return bytes.size() - pos; }
+};
+
+Fluxo& fluxo(void* f) { return *static_cast<Fluxo*>(f); }
+
+// Read only; a seek goes forward from where it is, as the library's own do.
+const PACKFILE_VTABLE leitura_da_memoria = {
+    [](void*) { return 0; },
+    [](void* f) { return fluxo(f).resta() ? int{fluxo(f).bytes[fluxo(f).pos++]} : EOF; },
+    [](int c, void* f) {
+        Fluxo& x = fluxo(f);
+        if (x.pos == 0 || x.bytes[x.pos - 1] != c) return EOF;
+        --x.pos;
+        return c;
+    },
+    [](void* p, long n, void* f) {
+        Fluxo& x = fluxo(f);
+        const std::size_t k = n > 0 ? std::min(x.resta(), static_cast<std::size_t>(n)) : 0;
+        if (k) std::memcpy(p, x.bytes.data() + x.pos, k);
+        x.pos += k;
+        return static_cast<long>(k);
+    },
+    [](int, void*) { return EOF; },
+    [](const void*, long, void*) { return 0L; },
+    [](void* f, int desvio) {
+        Fluxo& x = fluxo(f);
+        if (desvio < 0 || static_cast<std::size_t>(desvio) > x.resta()) return -1;
+        x.pos += static_cast<std::size_t>(desvio);
+        return 0;
+    },
+    [](void* f) { return fluxo(f).resta() ? 0 : 1; },
+    [](void*) { return 0; },
+};
+
+}  // namespace
+
+BITMAP* carrega(const Exame& exame) {
+    if (exame.defeito || exame.bytes.empty()) return nullptr;
+    Fluxo fluxo{exame.bytes};
+    const std::unique_ptr<PACKFILE, int (*)(PACKFILE*)> f(pack_fopen_vtable(&leitura_da_memoria, &fluxo), pack_fclose);
+    // The reader behind load_bitmap, with its null palette: the same
+    // conversion to the window's depth.
+    return f ? load_bmp_pf(f.get(), nullptr) : nullptr;
 }
 
 }  // namespace bmp

@@ -5,8 +5,8 @@
 // CMakeLists.txt, which installs them too.
 #include <cstdint>
 
-#include "folha.h"
-#include "imagens.h"
+#include "mundo/folha.h"
+#include "mundo/imagens.h"
 
 namespace mundo {
 
