@@ -153,10 +153,12 @@ set_property(GLOBAL APPEND PROPERTY JOGO_DESTINOS ${JOGO_ENTRADA} ${JOGO_MANUAL}
 configure_file(${CMAKE_CURRENT_LIST_DIR}/gerados.cmake.in ${PROJECT_BINARY_DIR}/pacote/gerados.cmake @ONLY)
 install(SCRIPT ${PROJECT_BINARY_DIR}/pacote/gerados.cmake)
 
-# The README, the documents it links to and the template sheet, for players
-# of the installed game.
+# The README, with the screenshot it shows and the template sheet, for
+# players of the installed game; the developers' documents stay in the
+# sources.
 jogo_instala(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/jogo)
-jogo_instala(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/jogo/docs)
+jogo_instala(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${PROJECT_SOURCE_DIR}/docs/modelo-folha.png
+  DESTINATION share/doc/jogo/docs)
 
 # A .deb that depends on the runtime libraries, found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

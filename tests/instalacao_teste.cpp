@@ -318,7 +318,9 @@ TEST(Instalacao, CMakesListOfWhatItWroteHoldsEveryFile) {
     std::sort(listados.begin(), listados.end());
     std::sort(escritos.begin(), escritos.end());
     EXPECT_EQ(listados, escritos);
-    EXPECT_GT(escritos.size(), 20u);
+    // The whole install, not some of it.
+    for (const char* f : {"/usr/games/jogo", "/usr/lib/games/jogo/jogo", "/usr/share/man/man6/jogo.6.gz"})
+        EXPECT_NE(std::find(escritos.begin(), escritos.end(), f), escritos.end()) << f;
 }
 
 // The pictures' names are held once, in CMakeLists.txt, which writes them
@@ -387,6 +389,13 @@ TEST_F(Deb, HoldsTheInstallAndDependsOnTheRuntimeLibrary) {
                           " ./usr/share/icons/hicolor/48x48/apps/jogo.png\n", " ./usr/share/doc/jogo/copyright\n",
                           " ./usr/share/doc/jogo/changelog.gz\n", " ./usr/share/metainfo/jogo.metainfo.xml\n"})
         EXPECT_NE(arquivos.texto.find(p), std::string::npos) << p << " missing from\n" << arquivos.texto;
+    // The player's documents, not the developers'.
+    const Saida docs = roda("dpkg-deb --fsys-tarfile " + aspas(deb) + " | tar -t | grep '^./usr/share/doc/jogo/.*[^/]$' | LC_ALL=C sort");
+    EXPECT_EQ(docs.texto, "./usr/share/doc/jogo/README.md\n"
+                          "./usr/share/doc/jogo/changelog.gz\n"
+                          "./usr/share/doc/jogo/copyright\n"
+                          "./usr/share/doc/jogo/docs/modelo-folha.png\n"
+                          "./usr/share/doc/jogo/docs/screenshot.png\n");
 
     const Saida licenca = roda("dpkg-deb --fsys-tarfile " + aspas(deb) + " | tar -xO ./usr/share/doc/jogo/copyright");
     EXPECT_NE(licenca.texto.find("\nFiles: *\nCopyright: 2026 the Jogo developers\nLicense: Expat\n"), std::string::npos)
