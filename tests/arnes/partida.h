@@ -20,11 +20,9 @@
 #include "janela.h"
 #include "processo.h"
 
-using namespace std::chrono_literals;
-
 namespace partida {
 
-
+using namespace std::chrono_literals;
 using janela::Cor;
 using janela::milliseconds;
 
