@@ -74,7 +74,7 @@ void sem_nucleo() {
 }
 
 // The signal again, with its default action, so that the parent sees the
-// process ended by it.
+// process ended by it; any other stays held back.
 [[noreturn]] void morre_por(int n) {
     struct sigaction padrao {};
     padrao.sa_handler = SIG_DFL;
@@ -116,6 +116,13 @@ void instala() {
 }
 
 void encerra_se_veio() {
+    // How the game ends is decided here: the library's exit, now or at
+    // exit, puts INT, QUIT and TERM back to their defaults, and one that
+    // came then would end the game by it (QUIT with a core). Held back here,
+    // and in the library's threads, which hold back every signal, they wait
+    // until the process is gone.
+    const sigset_t s = os_de_fim();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
     const int n = recebido;
     if (n == 0) return;
     // The library's exit, which would not run at exit after this.

@@ -25,6 +25,8 @@ void instala();
 // Once everything of the game is released and the library takes no more
 // input (saida.h): ends the process by the signal that came, the library's
 // exit run first, as the signal itself would have; returns if none came.
+// Either way, one that comes later, until the process is gone, changes
+// nothing: no other status, no core.
 void encerra_se_veio();
 
 }  // namespace sinais

@@ -1,10 +1,11 @@
-// The moments at which the game once crashed or hung, each met again and
-// again: a signal at any moment of its start (also with INT and QUIT ignored
-// by its parent), Escape while the keymap keeps changing, a signal while the
-// failure box is up, and the X server gone during the start and during play.
-// Every run must end as its case says (by the signal, with 0 after Escape,
-// with 255 and a line when the display is lost), never with a crash, a hang
-// or a core. JOGO_VEZES sets how many runs each test makes; each prints what
+// The moments at which the game once crashed, hung or left a core, each met
+// again and again: a signal at any moment of its start (also with INT and
+// QUIT ignored by its parent), Escape while the keymap keeps changing, a
+// signal while the failure box is up, a signal once the game has decided how
+// it ends, and the X server gone during the start and during play. Every run
+// must end as its case says (by the signal, with 0 after Escape, with 255
+// and a line when the display is lost), never with a crash, a hang or a
+// core. JOGO_VEZES sets how many runs each test makes; each prints what
 // it counted (docs/testes.md).
 #include <chrono>
 #include <csignal>
@@ -364,6 +365,71 @@ TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore)
                 std::string(sinal ? "sent " + std::string(sigabbrev_np(sinal)) : "pressed OK") + "; stderr: " +
                     jogo.erro());
     }
+    EXPECT_EQ(c.ruins(), 0) << c.exemplos();
+}
+
+// A signal that comes once the game has decided how it ends, at a moment of
+// its end that a preloaded shim (tests/sinal_no_fim.cpp) makes certain: in
+// the instant after the library's exit puts that signal back to its default
+// action, and once that exit, run at exit, is over. INT, TERM and QUIT, the
+// ones the library puts back, after Escape (0), a refusal with no box to
+// show (255) and HUP in play (which ends the game by it): the game ends as
+// it had decided, and leaves no core.
+TEST_F(Momentos, ASignalOnceTheGameEndsChangesNothingAndLeavesNoCore) {
+    if (!nucleos_na_pasta()) std::cout << "the kernel's cores go elsewhere: only the game's own are seen\n";
+    const processo::Precarga shim({SINAL_NO_FIM});
+    enum class Como { escape, recusa, sinal };
+    struct Caso {
+        Como como;
+        const char* momento;
+    };
+    // A game that ends by a signal never comes back to run what is
+    // registered at exit.
+    const Caso casos[] = {{Como::escape, "volta"}, {Como::escape, "atexit"}, {Como::recusa, "volta"},
+                          {Como::recusa, "atexit"}, {Como::sinal, "volta"}};
+    Contagem c("a signal once the game ends");
+    for (const Caso& caso : casos)
+        for (const int tarde : {SIGINT, SIGTERM, SIGQUIT}) {
+            apoio::imagens_boas(pasta);
+            if (caso.como == Como::recusa) std::remove(pasta.caminho("mar.bmp").c_str());
+            std::vector<std::string> ambiente = env();
+            // The emulator hands the program what it is told to, and loads
+            // no library of the program's architecture itself.
+            ambiente.push_back(processo::emulado() ? "QEMU_SET_ENV=" + shim.variavel : shim.variavel);
+            ambiente.push_back("JOGO_SINAL_NO_FIM=" + std::to_string(tarde));
+            ambiente.push_back(std::string("JOGO_SINAL_MOMENTO=") + caso.momento);
+            // No xmessage to show the refusal's box with.
+            ambiente.push_back("PATH=" + home.caminho());
+            processo::Processo jogo(JOGO_BIN, pasta.raiz(), ambiente, {}, processo::Inicio{true});
+            std::string como = caso.como == Como::recusa ? "refused" : "";
+            int esperado = 255;
+            if (caso.como != Como::recusa) {
+                if (!primeiro_quadro(jogo, x.d())) {
+                    c.anota("no first frame, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false,
+                            jogo.erro());
+                    continue;
+                }
+                if (caso.como == Como::escape) {
+                    janela::aperta(x.d(), "Escape");
+                    como = "Escape";
+                    esperado = 0;
+                } else {
+                    jogo.sinaliza(SIGHUP);
+                    como = "HUP";
+                    esperado = 1000 + SIGHUP;
+                }
+            }
+            const auto status = jogo.espera(prazo);
+            if (caso.como == Como::escape) janela::solta(x.d(), "Escape");
+            const std::string erro = do_jogo(jogo.erro());
+            const std::string enviado = std::string("sinal_no_fim: ") + sigabbrev_np(tarde) + "\n";
+            const bool chegou = erro.find(enviado) != std::string::npos;
+            const int deixados = nucleos(pasta.raiz());
+            c.anota(desfecho(status, jogo.despejou_nucleo()) + (deixados ? ", a core left in its folder" : "") +
+                        (chegou ? "" : ", the moment never came"),
+                    chegou && status == esperado && !jogo.despejou_nucleo() && !deixados,
+                    como + ", then " + sigabbrev_np(tarde) + " at " + caso.momento + "; stderr: " + erro);
+        }
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();
 }
 
