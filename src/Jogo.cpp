@@ -7,16 +7,16 @@
 #include "Jogador.h"
 #include "Jogador2.h"
 #include "imagens/carrega_imagem.h"
-#include "arranque/falha.h"
+#include "arranque/saida.h"
 #include "mundo/mundo.h"
-#include "sinais.h"
+#include "arranque/sinais.h"
 
 Jogo::~Jogo() { destroy_bitmap(buffer); }
 
 void Jogo::Inicializar() {
     buffer = create_bitmap(mundo::largura_tela, mundo::altura_tela);
     if (!buffer)
-        falha::encerra("Cannot create the " + std::to_string(mundo::largura_tela) + " x " +
+        saida::falha("Cannot create the " + std::to_string(mundo::largura_tela) + " x " +
                        std::to_string(mundo::altura_tela) + " back buffer.");
     clear_bitmap(buffer);
     cenario.setbuffer(buffer);

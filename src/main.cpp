@@ -1,7 +1,7 @@
 #include <allegro.h>
 
 #include "Principal.h"
-#include "saida.h"
+#include "arranque/saida.h"
 
 int main() {
     {

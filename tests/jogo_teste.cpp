@@ -14,7 +14,7 @@
 #include "apoio.h"
 #include "imagens/carrega_imagem.h"
 #include "figuras.h"
-#include "sinais.h"
+#include "arranque/sinais.h"
 
 namespace {
 

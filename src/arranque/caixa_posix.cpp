@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "sinais.h"
+#include "arranque/sinais.h"
 
 namespace caixa {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "arranque/caixa.h"
-#include "arranque/falha.h"
+#include "arranque/saida.h"
 #include "mundo/folha.h"
 
 namespace imagem {
@@ -37,7 +37,7 @@ BITMAP* carrega(const char* caminho, Vaga vaga) {
     }
     BITMAP* imagem = exame.defeito ? nullptr : bmp::carrega(exame);
     if (!exame.defeito && !imagem) exame.defeito = bmp::salve_de_novo("the library could not load it");
-    if (exame.defeito) falha::encerra(mensagem::imagem_recusada(caminho, exame, vaga));
+    if (exame.defeito) saida::falha(mensagem::imagem_recusada(caminho, exame, vaga));
     // What it leaves uncovered shows colour 0: played, and said.
     if (vaga == Vaga::mar && (exame.largura < mundo::largura_tela || exame.altura < mundo::altura_mar))
         caixa::nota(mensagem::mar_incompleto(caminho, exame.largura, exame.altura));

@@ -13,9 +13,9 @@ namespace sinais {
 inline volatile std::sig_atomic_t recebido = 0;
 
 // Before the library starts: holds them back, so that none reaches the
-// handlers the library puts in (they shut it down from inside the handler,
-// and crashed or left a core when one came while it was starting), and the
-// threads it starts are born with them held back; and notes which of them
+// handlers the library puts in (they shut the library down from inside the
+// handler, which is not safe while it starts), and the threads it starts
+// are born with them held back; and notes which of them
 // the parent ignores (nohup, a background job), so that those stay ignored.
 void prepara();
 // Once the library has put in its own handlers: ours instead, and then lets

@@ -1,35 +1,4 @@
-#include "sinais.h"
-
-#ifdef _WIN32
-
-#include <cstdlib>
-
-// The library's Windows port puts in no handlers of its own; its keyboard
-// thread raises TERM for Ctrl+Alt+End (pacote/windows/allegro-4-tres-dedos.patch),
-// which the game then ends on as on Escape.
-namespace sinais {
-
-namespace {
-
-void anota(int n) {
-    if (recebido == 0) recebido = n;
-    // The runtime sets the default back before it calls a handler.
-    std::signal(n, anota);
-}
-
-}  // namespace
-
-void prepara() {}
-void instala() { std::signal(SIGTERM, anota); }
-// The library's exit must still run here: with the exit code the runtime
-// gives a raised TERM by default.
-void encerra_se_veio() {
-    if (recebido) std::exit(3);
-}
-
-}  // namespace sinais
-
-#else
+#include "arranque/sinais.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,5 +102,3 @@ void encerra_se_veio() {
 }
 
 }  // namespace sinais
-
-#endif

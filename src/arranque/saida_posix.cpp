@@ -1,31 +1,13 @@
-#include "saida.h"
+#include "arranque/saida.h"
 
 #include <csignal>
 #include <cstdlib>
 
 #include <allegro.h>
-
-#include "sinais.h"
-
-#ifdef _WIN32
-
-namespace saida {
-
-void vigia_a_tela() {}
-
-void encerra(int status) {
-    sinais::encerra_se_veio();
-    std::exit(status);
-}
-
-}  // namespace saida
-
-#else
-
 #include <unistd.h>
-
 #include <xalleg.h>
 
+#include "arranque/sinais.h"
 #include "arranque/xlib.h"
 
 namespace saida {
@@ -44,9 +26,9 @@ void nada() {}
 
 // The library's X event thread reads the keymap and the library's settings
 // again on every keymap change (X sends one whenever a key comes from another
-// keyboard than the last), and the library's exit frees those settings
-// while that thread runs: the game crashed now and then. From here on the
-// thread takes no event: the game reads no more input.
+// keyboard than the last), and the library's exit frees those settings. From
+// here on the thread takes no event, so it reads nothing the exit frees; the
+// game reads no more input.
 void para_a_entrada() {
     if (!system_driver || system_driver->id != SYSTEM_XWINDOWS) return;
     // Taken between two rounds of the thread's, never inside one.
@@ -58,10 +40,10 @@ void para_a_entrada() {
 }  // namespace
 
 void vigia_a_tela() {
-    // In place of Xlib's own, which calls exit(), whose run of the library's
-    // exit waits for the library's X lock, which the thread that found the
-    // loss may hold: the game hung. The library sets none, and one handler
-    // serves every display of the process, the library's too.
+    // In place of Xlib's own, which calls exit(): the library's exit then
+    // waits for the library's X lock, which the thread that found the loss
+    // may hold. The library sets none, and one handler serves every display
+    // of the process, the library's too.
     if (const auto instala = da_xlib<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler")) instala(tela_perdida);
     // A write to a connection the server has dropped would end the game by
     // SIGPIPE before Xlib could tell; ignored, the write fails and Xlib calls
@@ -76,5 +58,3 @@ void encerra(int status) {
 }
 
 }  // namespace saida
-
-#endif
