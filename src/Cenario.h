@@ -6,7 +6,7 @@ struct BITMAP;
 
 // The sea behind the figures: scrolls down one pixel in some frames of a
 // counted cycle and jumps back a period, where the image repeats itself
-// (both in mundo.h).
+// (both in mundo/mundo.h).
 class Cenario {
 public:
     Cenario() = default;

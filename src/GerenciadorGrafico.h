@@ -2,7 +2,7 @@
 
 // Starts the library, sets the colour depth, opens the window and installs
 // the timer, keyboard and mouse handlers; at the end, empties the keyboard
-// buffer. A start-up it cannot finish ends the process (falha.h).
+// buffer. A start-up it cannot finish ends the process (saida::falha).
 class GerenciadorGrafico {
 public:
     GerenciadorGrafico() = default;
