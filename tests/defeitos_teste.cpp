@@ -57,14 +57,6 @@ std::string dados_longe() {
     return b.bytes();
 }
 
-// The most memory the process has held, in KiB.
-long pico_de_memoria(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    for (std::string l; std::getline(f, l);)
-        if (l.rfind("VmHWM:", 0) == 0) return std::stol(l.substr(6));
-    return -1;
-}
-
 std::string gimp_da_folha() {
     return "In GIMP: with the background colour set to FF00FF, choose\n"
            "Image > Flatten Image; then File > Export As, under this name; in the\n"
@@ -195,7 +187,7 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
     EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
-    EXPECT_LT(pico_de_memoria(jogo.pid()), 200 * 1024) << "KiB, refusing must not cost memory";
+    EXPECT_LT(processo::memoria(jogo.pid(), "VmHWM"), 200 * 1024) << "KiB, refusing must not cost memory";
     EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
     const auto status = jogo.espera(10s);
     ASSERT_TRUE(status) << "still running after OK";

@@ -10,13 +10,6 @@ namespace {
 
 using namespace partida;
 
-long memoria_kb(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    for (std::string l; std::getline(f, l);)
-        if (l.rfind("VmRSS:", 0) == 0) return std::stol(l.substr(6));
-    return -1;
-}
-
 // Frames counted off the screen: the sea steps 469 times in every 1,000
 // frames, and a sample every few tens of milliseconds sees each step (a pass
 // is 585 steps).
@@ -50,7 +43,7 @@ TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     segura_ate_parar({"s"});
     segura_ate_parar({"a"});
     std::this_thread::sleep_for(2s);
-    const long antes = memoria_kb(jogo->pid());
+    const long antes = processo::memoria(jogo->pid(), "VmRSS");
 
     // Holds the keys until `pronto`, `limite` frames or `prazo`, player 2 busy
     // meanwhile; returns the frames counted.
@@ -98,7 +91,7 @@ TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     // Turned wide on the top border (y 56) and stopped at the right border.
     EXPECT_TRUE(em(c, 0, direita, 623, 56, 177, 65));
 
-    const long depois = memoria_kb(jogo->pid());
+    const long depois = processo::memoria(jogo->pid(), "VmRSS");
     EXPECT_LT(depois - antes, 1024) << "resident memory grew from " << antes << " kB to " << depois << " kB";
     janela::aperta(x->d(), "Escape");
     const auto status = jogo->espera(10s);

@@ -226,6 +226,13 @@ char estado(pid_t pid) {
     return fecha == std::string::npos || fecha + 2 >= s.size() ? 0 : s[fecha + 2];
 }
 
+long memoria(pid_t pid, const std::string& campo) {
+    std::istringstream linhas(conteudo("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string l; std::getline(linhas, l);)
+        if (l.rfind(campo + ":", 0) == 0) return std::stol(l.substr(campo.size() + 1));
+    return -1;
+}
+
 Pasta::Pasta() : caminho_(pasta_temporaria("jogo-pasta")) {}
 
 Pasta::~Pasta() {

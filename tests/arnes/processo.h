@@ -85,6 +85,8 @@ std::string aspas(const std::string& s);  // single-quoted for the shell
 std::string conteudo(const std::string& caminho);
 // A process's state letter (R, S, T, Z...), or 0 once it is gone.
 char estado(pid_t pid);
+// A size in KiB from a process's /proc status ("VmRSS", "VmHWM"), or -1.
+long memoria(pid_t pid, const std::string& campo);
 
 // A fresh directory under /tmp, removed when done.
 class Pasta {
