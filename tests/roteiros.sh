@@ -7,17 +7,18 @@
 # scripts/arm64, and an exported CDPATH that leads to a decoy: a failed
 # Windows or arm64 build fails scripts/test, JOGO_SEM_ARM64=1 leaves the
 # arm64 tests out, a filter that matches no test fails, a scripts/ reached
-# through a link builds its own checkout; a second run in the checkout waits
-# for the first, a process left running holds no lock; packages installed
-# for two architectures count as installed, a user without root or sudo is
-# told in one line what to run as root (apt-get install, or dpkg
-# --add-architecture for scripts/arm64); the release refuses a bad
-# SOURCE_DATE_EPOCH and a dist/ that holds files no release made (a dot
-# file, a name with a newline) before it builds or removes anything; then
-# whole releases with cpack stood in for too: the builder's git settings
-# change no byte and a script edited under assume-unchanged does not run,
-# and a release from the tarball refuses an edited file. Last, shellcheck
-# on the scripts. Run: roteiros.sh CHECKOUT
+# through a link builds its own checkout, and so does a script started
+# through a link to itself, not the comum.sh beside the link; a second run
+# in the checkout waits for the first, a process left running holds no
+# lock; packages installed for two architectures count as installed, a
+# user without root or sudo is told in one line what to run as root
+# (apt-get install, or dpkg --add-architecture for scripts/arm64); the
+# release refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files no
+# release made (a dot file, a name with a newline) before it builds or
+# removes anything; then whole releases with cpack stood in for too: the
+# builder's git settings change no byte and a script edited under
+# assume-unchanged does not run, and a release from the tarball refuses an
+# edited file. Last, shellcheck on the scripts. Run: roteiros.sh CHECKOUT
 # The stand-ins' code is written in single quotes, to expand where it runs.
 # shellcheck disable=SC2016
 set -eu
@@ -237,6 +238,20 @@ if ! chamou "$copia" || chamou "$base/atalho"; then
 fi
 [ -e "$base/atalho/.trava" ] && falha "scripts/test through a link to scripts/ locked the link's folder"
 mata_restos
+
+# Through a link to the script itself, found on the PATH in a folder that
+# holds a comum.sh of its own: the script's own comum.sh and checkout.
+mkdir "$base/bin do jogador"
+ln -s "$copia/scripts/run" "$base/bin do jogador/jrun"
+printf ': > "%s"\n' "$base/plantado" > "$base/bin do jogador/comum.sh"
+: > "$chamadas"
+status=0
+(cd "$base" && PATH="$base/bin do jogador:$PATH" jrun) > "$base/o" 2> "$base/e" || status=$?
+if [ "$status" -ne 0 ] || ! grep -qx "the game" "$base/o"; then
+  falha "scripts/run through a link to it: status $status: $(cat "$base/e")"
+fi
+chamou "$copia" || falha "scripts/run through a link to it did not build its own checkout: $(cat "$chamadas")"
+[ -e "$base/plantado" ] && falha "scripts/run through a link to it ran the comum.sh beside the link"
 
 # Two runs at once: the second waits until the first has ended.
 : > "$chamadas"
