@@ -14,11 +14,14 @@
 # user without root or sudo is told in one line what to run as root
 # (apt-get install, or dpkg --add-architecture for scripts/arm64); the
 # release refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files no
-# release made (a dot file, a name with a newline) before it builds or
-# removes anything; then whole releases with cpack stood in for too: the
-# builder's git settings change no byte and a script edited under
-# assume-unchanged does not run, and a release from the tarball refuses an
-# edited file. Last, shellcheck on the scripts. Run: roteiros.sh CHECKOUT
+# release made before it builds or removes anything; then whole releases
+# with cpack stood in for too: a dist/ or SHA256SUMS beside a release that
+# names what no release made (a dot file, a name with a newline, a file
+# outside dist/, a link, a named pipe) is refused in one line with nothing
+# opened or removed, the builder's git settings change no byte and a
+# script edited under assume-unchanged does not run, and a release from the
+# tarball refuses an edited file. Last, shellcheck on the scripts.
+# Run: roteiros.sh CHECKOUT
 # The stand-ins' code is written in single quotes, to expand where it runs.
 # shellcheck disable=SC2016
 set -eu
@@ -382,9 +385,9 @@ artefato arm64 deb 0
 git -C "$repo" init -q
 git -C "$repo" add -A
 git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qm um
-roda_em() {  # DIR OUT ERR: scripts/release in DIR; sets $status
+roda_em() {  # DIR OUT ERR: scripts/release in DIR, ended after 5 minutes (status 124); sets $status
   status=0
-  (cd "$1" && /bin/sh scripts/release) > "$2" 2> "$3" || status=$?
+  (cd "$1" && timeout 300 /bin/sh scripts/release) > "$2" 2> "$3" || status=$?
 }
 roda_em "$repo" "$base/o" "$base/e"
 [ "$status" -ne 0 ] || falha "a failed Windows build left the release with status 0"
@@ -413,21 +416,51 @@ else
 fi
 cp "$repo/dist/SHA256SUMS" "$base/somas-limpas"
 
-# dist/ holding a previous release and a file of the user's beside it, a
-# dot file or one whose name is a newline and the first line of
-# SHA256SUMS: refused, and nothing removed.
+# dist/ holding a previous release and what no release made, beside it or
+# in its SHA256SUMS: a dot file, a file whose name is a newline and the
+# first line of SHA256SUMS, a line naming a file outside dist/ through ../
+# or by its full path, a link there to a file outside, a named pipe there,
+# and one outside named in a line of the tagged form sha256sum also reads.
+# Each is refused in one line, before anything is opened (a pipe opened
+# would hang the release) or removed, in dist/ or outside it.
 primeira=$(head -n 1 "$repo/dist/SHA256SUMS")
-for nome in .notas "x${nl}${primeira}"; do
-  printf 'mine\n' > "$repo/dist/$nome"
-  (cd "$repo/dist" && ls -A) > "$base/antes"
+printf 'the victim\n' > "$base/vitima.txt"
+mkfifo "$base/fila"
+soma() { s=$(sha256sum < "$1"); printf '%s\n' "${s%% *}"; }
+zeros=0000000000000000000000000000000000000000000000000000000000000000
+for caso in ponto nova-linha relativo absoluto ligacao fila fila-de-fora; do
+  case $caso in
+    ponto) printf 'mine\n' > "$repo/dist/.notas" ;;
+    nova-linha) printf 'mine\n' > "$repo/dist/x${nl}${primeira}" ;;
+    relativo) printf '%s  ../notas-privadas.txt\n' "$(soma "$repo/notas-privadas.txt")" >> "$repo/dist/SHA256SUMS" ;;
+    absoluto) printf '%s  %s\n' "$(soma "$base/vitima.txt")" "$base/vitima.txt" >> "$repo/dist/SHA256SUMS" ;;
+    ligacao)
+      ln -s "$base/vitima.txt" "$repo/dist/jogo-1.1.0.tar.gz"
+      printf '%s  jogo-1.1.0.tar.gz\n' "$(soma "$base/vitima.txt")" >> "$repo/dist/SHA256SUMS" ;;
+    fila)
+      mkfifo "$repo/dist/jogo-1.1.0.tar.gz"
+      printf '%s  jogo-1.1.0.tar.gz\n' "$zeros" >> "$repo/dist/SHA256SUMS" ;;
+    fila-de-fora) printf 'SHA256 (%s) = %s\n' "$base/fila" "$zeros" >> "$repo/dist/SHA256SUMS" ;;
+  esac
+  (cd "$repo/dist" && ls -Al --time-style=+ && cat SHA256SUMS) > "$base/antes"
   roda_em "$repo" "$base/o" "$base/e"
-  (cd "$repo/dist" && ls -A) > "$base/depois"
-  [ "$status" -ne 0 ] || falha "dist/ holding the user's \"$nome\" beside a release: status 0"
-  grep -q "no release made" "$base/e" || falha "the refusal of the user's \"$nome\" does not say why: $(cat "$base/e")"
-  if ! cmp -s "$base/antes" "$base/depois" || [ "$(cat "$repo/dist/$nome")" != mine ]; then
-    falha "dist/ holding the user's \"$nome\": files were removed: $(cat "$base/depois")"
+  (cd "$repo/dist" && ls -Al --time-style=+ && cat SHA256SUMS) > "$base/depois"
+  if [ "$status" -eq 124 ]; then
+    falha "dist/ holding the $caso case: the release hung"
+  elif [ "$status" -eq 0 ]; then
+    falha "dist/ holding the $caso case beside a release: status 0"
+  elif [ "$(wc -l < "$base/e")" -ne 1 ] || ! grep -q "no release made" "$base/e"; then
+    falha "the refusal of the $caso case is not one line on what no release made: $(cat "$base/e")"
   fi
-  rm -f "$repo/dist/$nome"
+  cmp -s "$base/antes" "$base/depois" || falha "dist/ holding the $caso case changed: $(cat "$base/depois")"
+  if [ "$(cat "$repo/notas-privadas.txt" 2>&1)" != mine ] || [ "$(cat "$base/vitima.txt" 2>&1)" != "the victim" ] ||
+     [ ! -p "$base/fila" ]; then
+    falha "dist/ holding the $caso case: a file outside dist/ was removed or changed"
+    printf 'mine\n' > "$repo/notas-privadas.txt"
+    printf 'the victim\n' > "$base/vitima.txt"
+  fi
+  rm -f "$repo/dist/.notas" "$repo/dist/x${nl}${primeira}" "$repo/dist/jogo-1.1.0.tar.gz"
+  cp "$base/somas-limpas" "$repo/dist/SHA256SUMS"
 done
 
 # The builder's own git settings: line ends turned to CRLF, attributes that
