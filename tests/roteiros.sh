@@ -20,7 +20,9 @@
 # outside dist/, a link, a named pipe) is refused in one line with nothing
 # opened or removed, the builder's git settings change no byte and a
 # script edited under assume-unchanged does not run, and a release from the
-# tarball refuses an edited file. Last, shellcheck on the scripts.
+# tarball refuses an edited file. The clone of the working tree that the
+# release and space tests make holds the working tree as it is and leaves
+# the checkout's index as it was. Last, shellcheck on the scripts.
 # Run: roteiros.sh CHECKOUT
 # The stand-ins' code is written in single quotes, to expand where it runs.
 # shellcheck disable=SC2016
@@ -514,11 +516,44 @@ if [ "$status" -eq 0 ] || ! grep -q "hostname" "$base/e"; then
 fi
 [ -e "$desembalado/jogo-1.2.0/dist" ] && falha "the release from a tarball with an edited file made a dist/"
 
+# The working tree as the release and space tests clone it: with a tracked
+# file edited and made executable, one deleted, one added, one ignored by
+# .gitignore and one by info/exclude, the clone's one commit holds the edit,
+# its mode and the added file, no more; the checkout's index and status are
+# as they were.
+# shellcheck source-path=SCRIPTDIR source=arnes/arvore.sh
+. "$fonte/tests/arnes/arvore.sh"
+arvore="$base/arvore"
+git init -q "$arvore"
+printf 'one\n' > "$arvore/editado"
+printf 'one\n' > "$arvore/apagado"
+printf 'ignorado\n' > "$arvore/.gitignore"
+git -C "$arvore" add -A
+git -C "$arvore" -c user.name=t -c user.email=t@example.org commit -qm um
+printf 'two\n' > "$arvore/editado"
+chmod +x "$arvore/editado"
+rm "$arvore/apagado"
+printf 'new\n' > "$arvore/novo"
+printf 'x\n' > "$arvore/ignorado"
+printf 'excluido\n' >> "$arvore/.git/info/exclude"
+printf 'x\n' > "$arvore/excluido"
+estado() { git -C "$arvore" ls-files --stage; git -C "$arvore" status --porcelain --ignored; }
+estado > "$base/estado-antes"
+clona_arvore "$arvore" "$base/arvore clonada"
+estado > "$base/estado-depois"
+cmp -s "$base/estado-antes" "$base/estado-depois" ||
+  falha "cloning the working tree changed the checkout's index or status: $(diff "$base/estado-antes" "$base/estado-depois")"
+git -C "$base/arvore clonada" ls-files --stage | sed 's/ [0-9a-f]* / /' > "$base/clonados"
+printf '100644 0\t.gitignore\n100755 0\teditado\n100644 0\tnovo\n' | cmp -s - "$base/clonados" ||
+  falha "the clone of the working tree holds: $(cat "$base/clonados")"
+[ "$(cat "$base/arvore clonada/editado")" = two ] || falha "the clone of the working tree has not the edit"
+[ "$(git -C "$base/arvore clonada" rev-list --count HEAD)" = 1 ] || falha "the clone of the working tree is not one commit"
+
 # The scripts as shellcheck reads them, comum.sh followed.
 if ! command -v shellcheck >/dev/null; then
   falha "no shellcheck here (scripts/test installs it)"
 elif ! shellcheck "$fonte"/scripts/* "$fonte/.ci/run" "$fonte/tests/roteiros.sh" "$fonte/tests/reproduz.sh" \
-    "$fonte/tests/espaco.sh" > "$base/shellcheck" 2>&1; then
+    "$fonte/tests/espaco.sh" "$fonte/tests/arnes/arvore.sh" > "$base/shellcheck" 2>&1; then
   falha "shellcheck on the scripts: $(cat "$base/shellcheck")"
 fi
 
