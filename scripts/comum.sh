@@ -87,6 +87,12 @@ instala() {
 # fonts give the library's message box (xmessage) something to show with.
 pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev libpng-dev $(grep -v "^#" "$raiz/pacote/recomendados")"
 
+# Runs a command with none of the builder's environment but PATH, and the
+# NAME=VALUE words before it: no CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS,
+# MAKEFLAGS, CMAKE_*, CC, CXX, PKG_CONFIG_*, DESTDIR nor anything else a
+# compiler, make, CMake or a packer reads reaches what it builds.
+sem_ambiente() { env -i PATH="$PATH" "$@"; }
+
 constroi() {
   passo "Building in build/"
   cmake -S "$raiz" -B "$raiz/build" "$@" >/dev/null

@@ -96,11 +96,12 @@ rm -rf "$banco"
 exit "$s"
 EOF
 } > "$bin/dpkg-query"
-# Logs each argument on a line; the first time, waits on the fifo $BLOQUEIA.
+# Logs each argument on a line, but where the release has cleared the
+# environment; the first time, waits on the fifo $BLOQUEIA.
 cat > "$bin/cmake" <<'EOF'
 #!/bin/sh
-printf 'cmake\n' >> "$CHAMADAS"
-printf '%s\n' "$@" >> "$CHAMADAS"
+printf 'cmake\n' >> "${CHAMADAS:-/dev/null}"
+printf '%s\n' "$@" >> "${CHAMADAS:-/dev/null}"
 anterior=""
 for a in "$@"; do [ "$anterior" = -B ] && mkdir -p "$a"; anterior=$a; done
 if [ -n "${BLOQUEIA:-}" ] && [ ! -e "$BLOQUEIA.passou" ]; then
