@@ -3,16 +3,19 @@
 # use, which shellcheck cannot see from here:
 # shellcheck disable=SC2034
 
-# An exported CDPATH would make cd print the folder, and raiz two lines.
+# An exported CDPATH would make cd print the folder, and a folder read
+# from cd's output two lines.
 unset CDPATH
 # Whether this process holds the lock of the checkout $1 on descriptor 9.
 # shellcheck disable=SC3013 # dash's test has -ef, as bash's does
 tem_trava() { [ /proc/self/fd/9 -ef "$1/.trava" ]; }
-# The checkout: the folder above this script's, links resolved, so that a
-# scripts/ reached through a link finds the checkout it is in. The release
-# runs the scripts of its export for the checkout it was started in, and
+# The sources this script came with: the folder above its own file, every
+# link resolved, so that a script started through a link to it or to
+# scripts/ finds its own. They are the checkout, but for the release, which
+# runs the scripts of its export for the checkout it was started in and
 # hands them that checkout (JOGO_RAIZ) with its lock.
-raiz=$(cd -P -- "$(dirname -- "$0")/.." && pwd -P)
+fontes=$(dirname -- "$(dirname -- "$(readlink -f -- "$0")")")
+raiz=$fontes
 if [ -n "${JOGO_RAIZ:-}" ] && tem_trava "$JOGO_RAIZ"; then raiz=$JOGO_RAIZ; fi
 
 # One short line on what comes next, on standard error, so that a script
@@ -83,6 +86,12 @@ instala() {
 # What building the game needs (libpng for the art tool); x11-utils and the
 # fonts give the library's message box (xmessage) something to show with.
 pacotes_do_jogo="g++ make cmake pkg-config liballegro4-dev libpng-dev $(grep -v "^#" "$raiz/pacote/recomendados")"
+
+# Runs a command with none of the builder's environment but PATH, and the
+# NAME=VALUE words before it: no CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS,
+# MAKEFLAGS, CMAKE_*, CC, CXX, PKG_CONFIG_*, DESTDIR nor anything else a
+# compiler, make, CMake or a packer reads reaches what it builds.
+sem_ambiente() { env -i PATH="$PATH" "$@"; }
 
 constroi() {
   passo "Building in build/"

@@ -1,17 +1,22 @@
 #!/bin/sh
-# A release rebuilt bit for bit, by anyone: this commit, plus one that adds
-# files with names tar could mistake (an option, a newline, non-ASCII
-# letters), released in a clone whose builder set git to turn line ends to
-# CRLF, to leave tests/ out of exports and to take no notice of an edit to
-# scripts/windows (which would fail the release if it ran); in a second,
-# clean clone that differs in all a builder may (a deeper path with a space,
-# umask 077 against 022, time zone, locale and user); and from the first
-# one's source tarball through disorderfs, which lists every folder in
-# another order. The three SHA256SUMS must be the same, although the first
-# clone and the unpacked tarball hold stray files of their own; the tarball
-# holds the commit's files and its own list, no more, no fewer. A variation
-# that cannot run here is left out with a note. Run: reproduz.sh CHECKOUT
+# A release rebuilt bit for bit, by anyone: the checkout's working tree as
+# it is (committed or not), plus a commit that adds files with names tar
+# could mistake (an option, a newline, non-ASCII letters), released in a
+# clone whose builder set git to turn line ends to CRLF, to leave tests/ out
+# of exports and to take no notice of an edit to scripts/windows (which
+# would fail the release if it ran); in a second, clean clone that differs
+# in all a builder may (a deeper path with a space, umask 077 against 022,
+# time zone, locale, user, and the compilers, flags and folders that a
+# builder's environment gives CMake, make and the compilers); and from the
+# first one's source tarball through disorderfs, which lists every folder
+# in another order. The three SHA256SUMS must be the same, although the
+# first clone and the unpacked tarball hold stray files of their own; the
+# tarball holds the commit's files and its own list, no more, no fewer. A
+# variation that cannot run here is left out with a note.
+# Run: reproduz.sh CHECKOUT
 set -eu
+# shellcheck source-path=SCRIPTDIR source=arnes/arvore.sh
+. "$(dirname -- "$0")/arnes/arvore.sh"
 # The test's own git commands, with none of the tester's settings.
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 fonte=$1
@@ -49,7 +54,7 @@ semeia() {  # CLONE
 }
 
 um="$base/um"
-(umask 022 && git clone -q "$fonte" "$um")
+(umask 022 && clona_arvore "$fonte" "$um")
 (
   cd "$um"
   mkdir -- --directory=
@@ -87,8 +92,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
 else
   echo "note: not root, or no setpriv: the second release runs as this same user"
 fi
+# The builder's environment names compilers, flags and folders that CMake,
+# make, pkg-config and the compilers read: none of it may reach a build.
 # shellcheck disable=SC2086 # the command's words, split on purpose
-(umask 077 && lanca "$outro" "$base/outro.log" $como env TZ='<+14>-14' LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME="$base/casa")
+(umask 077 && lanca "$outro" "$base/outro.log" $como env TZ='<+14>-14' LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME="$base/casa" \
+  CFLAGS='-O1 -fno-omit-frame-pointer' CXXFLAGS='-O1 -fno-omit-frame-pointer' LDFLAGS=-Wl,--build-id=sha1 \
+  MAKEFLAGS=CXX_FLAGS=-O0 CC=clang CXX=clang++ CPPFLAGS=-DFORA=1 CMAKE_BUILD_TYPE=Debug \
+  PKG_CONFIG_PATH="$base/nada" DESTDIR="$base/destino")
 
 # From the first one's tarball, with stray files beside its own.
 mkdir "$base/do-tarball"

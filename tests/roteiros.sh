@@ -7,17 +7,23 @@
 # scripts/arm64, and an exported CDPATH that leads to a decoy: a failed
 # Windows or arm64 build fails scripts/test, JOGO_SEM_ARM64=1 leaves the
 # arm64 tests out, a filter that matches no test fails, a scripts/ reached
-# through a link builds its own checkout; a second run in the checkout waits
-# for the first, a process left running holds no lock; packages installed
-# for two architectures count as installed, a user without root or sudo is
-# told in one line what to run as root (apt-get install, or dpkg
-# --add-architecture for scripts/arm64); the release refuses a bad
-# SOURCE_DATE_EPOCH and a dist/ that holds files no release made (a dot
-# file, a name with a newline) before it builds or removes anything; then
-# whole releases with cpack stood in for too: the builder's git settings
-# change no byte and a script edited under assume-unchanged does not run,
-# and a release from the tarball refuses an edited file. Last, shellcheck
-# on the scripts. Run: roteiros.sh CHECKOUT
+# through a link builds its own checkout, and so does a script started
+# through a link to itself, not the comum.sh beside the link; a second run
+# in the checkout waits for the first, a process left running holds no
+# lock; packages installed for two architectures count as installed, a
+# user without root or sudo is told in one line what to run as root
+# (apt-get install, or dpkg --add-architecture for scripts/arm64); the
+# release refuses a bad SOURCE_DATE_EPOCH and a dist/ that holds files no
+# release made before it builds or removes anything; then whole releases
+# with cpack stood in for too: a dist/ or SHA256SUMS beside a release that
+# names what no release made (a dot file, a name with a newline, a file
+# outside dist/, a link, a named pipe) is refused in one line with nothing
+# opened or removed, the builder's git settings change no byte and a
+# script edited under assume-unchanged does not run, and a release from the
+# tarball refuses an edited file. The clone of the working tree that the
+# release and space tests make holds the working tree as it is and leaves
+# the checkout's index as it was. Last, shellcheck on the scripts.
+# Run: roteiros.sh CHECKOUT
 # The stand-ins' code is written in single quotes, to expand where it runs.
 # shellcheck disable=SC2016
 set -eu
@@ -90,11 +96,12 @@ rm -rf "$banco"
 exit "$s"
 EOF
 } > "$bin/dpkg-query"
-# Logs each argument on a line; the first time, waits on the fifo $BLOQUEIA.
+# Logs each argument on a line, but where the release has cleared the
+# environment; the first time, waits on the fifo $BLOQUEIA.
 cat > "$bin/cmake" <<'EOF'
 #!/bin/sh
-printf 'cmake\n' >> "$CHAMADAS"
-printf '%s\n' "$@" >> "$CHAMADAS"
+printf 'cmake\n' >> "${CHAMADAS:-/dev/null}"
+printf '%s\n' "$@" >> "${CHAMADAS:-/dev/null}"
 anterior=""
 for a in "$@"; do [ "$anterior" = -B ] && mkdir -p "$a"; anterior=$a; done
 if [ -n "${BLOQUEIA:-}" ] && [ ! -e "$BLOQUEIA.passou" ]; then
@@ -238,6 +245,20 @@ fi
 [ -e "$base/atalho/.trava" ] && falha "scripts/test through a link to scripts/ locked the link's folder"
 mata_restos
 
+# Through a link to the script itself, found on the PATH in a folder that
+# holds a comum.sh of its own: the script's own comum.sh and checkout.
+mkdir "$base/bin do jogador"
+ln -s "$copia/scripts/run" "$base/bin do jogador/jrun"
+printf ': > "%s"\n' "$base/plantado" > "$base/bin do jogador/comum.sh"
+: > "$chamadas"
+status=0
+(cd "$base" && PATH="$base/bin do jogador:$PATH" jrun) > "$base/o" 2> "$base/e" || status=$?
+if [ "$status" -ne 0 ] || ! grep -qx "the game" "$base/o"; then
+  falha "scripts/run through a link to it: status $status: $(cat "$base/e")"
+fi
+chamou "$copia" || falha "scripts/run through a link to it did not build its own checkout: $(cat "$chamadas")"
+[ -e "$base/plantado" ] && falha "scripts/run through a link to it ran the comum.sh beside the link"
+
 # Two runs at once: the second waits until the first has ended.
 : > "$chamadas"
 mkfifo "$base/solta"
@@ -367,9 +388,9 @@ artefato arm64 deb 0
 git -C "$repo" init -q
 git -C "$repo" add -A
 git -C "$repo" -c user.name=t -c user.email=t@example.org commit -qm um
-roda_em() {  # DIR OUT ERR: scripts/release in DIR; sets $status
+roda_em() {  # DIR OUT ERR: scripts/release in DIR, ended after 5 minutes (status 124); sets $status
   status=0
-  (cd "$1" && /bin/sh scripts/release) > "$2" 2> "$3" || status=$?
+  (cd "$1" && timeout 300 /bin/sh scripts/release) > "$2" 2> "$3" || status=$?
 }
 roda_em "$repo" "$base/o" "$base/e"
 [ "$status" -ne 0 ] || falha "a failed Windows build left the release with status 0"
@@ -398,21 +419,51 @@ else
 fi
 cp "$repo/dist/SHA256SUMS" "$base/somas-limpas"
 
-# dist/ holding a previous release and a file of the user's beside it, a
-# dot file or one whose name is a newline and the first line of
-# SHA256SUMS: refused, and nothing removed.
+# dist/ holding a previous release and what no release made, beside it or
+# in its SHA256SUMS: a dot file, a file whose name is a newline and the
+# first line of SHA256SUMS, a line naming a file outside dist/ through ../
+# or by its full path, a link there to a file outside, a named pipe there,
+# and one outside named in a line of the tagged form sha256sum also reads.
+# Each is refused in one line, before anything is opened (a pipe opened
+# would hang the release) or removed, in dist/ or outside it.
 primeira=$(head -n 1 "$repo/dist/SHA256SUMS")
-for nome in .notas "x${nl}${primeira}"; do
-  printf 'mine\n' > "$repo/dist/$nome"
-  (cd "$repo/dist" && ls -A) > "$base/antes"
+printf 'the victim\n' > "$base/vitima.txt"
+mkfifo "$base/fila"
+soma() { s=$(sha256sum < "$1"); printf '%s\n' "${s%% *}"; }
+zeros=0000000000000000000000000000000000000000000000000000000000000000
+for caso in ponto nova-linha relativo absoluto ligacao fila fila-de-fora; do
+  case $caso in
+    ponto) printf 'mine\n' > "$repo/dist/.notas" ;;
+    nova-linha) printf 'mine\n' > "$repo/dist/x${nl}${primeira}" ;;
+    relativo) printf '%s  ../notas-privadas.txt\n' "$(soma "$repo/notas-privadas.txt")" >> "$repo/dist/SHA256SUMS" ;;
+    absoluto) printf '%s  %s\n' "$(soma "$base/vitima.txt")" "$base/vitima.txt" >> "$repo/dist/SHA256SUMS" ;;
+    ligacao)
+      ln -s "$base/vitima.txt" "$repo/dist/jogo-1.1.0.tar.gz"
+      printf '%s  jogo-1.1.0.tar.gz\n' "$(soma "$base/vitima.txt")" >> "$repo/dist/SHA256SUMS" ;;
+    fila)
+      mkfifo "$repo/dist/jogo-1.1.0.tar.gz"
+      printf '%s  jogo-1.1.0.tar.gz\n' "$zeros" >> "$repo/dist/SHA256SUMS" ;;
+    fila-de-fora) printf 'SHA256 (%s) = %s\n' "$base/fila" "$zeros" >> "$repo/dist/SHA256SUMS" ;;
+  esac
+  (cd "$repo/dist" && ls -Al --time-style=+ && cat SHA256SUMS) > "$base/antes"
   roda_em "$repo" "$base/o" "$base/e"
-  (cd "$repo/dist" && ls -A) > "$base/depois"
-  [ "$status" -ne 0 ] || falha "dist/ holding the user's \"$nome\" beside a release: status 0"
-  grep -q "no release made" "$base/e" || falha "the refusal of the user's \"$nome\" does not say why: $(cat "$base/e")"
-  if ! cmp -s "$base/antes" "$base/depois" || [ "$(cat "$repo/dist/$nome")" != mine ]; then
-    falha "dist/ holding the user's \"$nome\": files were removed: $(cat "$base/depois")"
+  (cd "$repo/dist" && ls -Al --time-style=+ && cat SHA256SUMS) > "$base/depois"
+  if [ "$status" -eq 124 ]; then
+    falha "dist/ holding the $caso case: the release hung"
+  elif [ "$status" -eq 0 ]; then
+    falha "dist/ holding the $caso case beside a release: status 0"
+  elif [ "$(wc -l < "$base/e")" -ne 1 ] || ! grep -q "no release made" "$base/e"; then
+    falha "the refusal of the $caso case is not one line on what no release made: $(cat "$base/e")"
   fi
-  rm -f "$repo/dist/$nome"
+  cmp -s "$base/antes" "$base/depois" || falha "dist/ holding the $caso case changed: $(cat "$base/depois")"
+  if [ "$(cat "$repo/notas-privadas.txt" 2>&1)" != mine ] || [ "$(cat "$base/vitima.txt" 2>&1)" != "the victim" ] ||
+     [ ! -p "$base/fila" ]; then
+    falha "dist/ holding the $caso case: a file outside dist/ was removed or changed"
+    printf 'mine\n' > "$repo/notas-privadas.txt"
+    printf 'the victim\n' > "$base/vitima.txt"
+  fi
+  rm -f "$repo/dist/.notas" "$repo/dist/x${nl}${primeira}" "$repo/dist/jogo-1.1.0.tar.gz"
+  cp "$base/somas-limpas" "$repo/dist/SHA256SUMS"
 done
 
 # The builder's own git settings: line ends turned to CRLF, attributes that
@@ -466,11 +517,44 @@ if [ "$status" -eq 0 ] || ! grep -q "hostname" "$base/e"; then
 fi
 [ -e "$desembalado/jogo-1.2.0/dist" ] && falha "the release from a tarball with an edited file made a dist/"
 
+# The working tree as the release and space tests clone it: with a tracked
+# file edited and made executable, one deleted, one added, one ignored by
+# .gitignore and one by info/exclude, the clone's one commit holds the edit,
+# its mode and the added file, no more; the checkout's index and status are
+# as they were.
+# shellcheck source-path=SCRIPTDIR source=arnes/arvore.sh
+. "$fonte/tests/arnes/arvore.sh"
+arvore="$base/arvore"
+git init -q "$arvore"
+printf 'one\n' > "$arvore/editado"
+printf 'one\n' > "$arvore/apagado"
+printf 'ignorado\n' > "$arvore/.gitignore"
+git -C "$arvore" add -A
+git -C "$arvore" -c user.name=t -c user.email=t@example.org commit -qm um
+printf 'two\n' > "$arvore/editado"
+chmod +x "$arvore/editado"
+rm "$arvore/apagado"
+printf 'new\n' > "$arvore/novo"
+printf 'x\n' > "$arvore/ignorado"
+printf 'excluido\n' >> "$arvore/.git/info/exclude"
+printf 'x\n' > "$arvore/excluido"
+estado() { git -C "$arvore" ls-files --stage; git -C "$arvore" status --porcelain --ignored; }
+estado > "$base/estado-antes"
+clona_arvore "$arvore" "$base/arvore clonada"
+estado > "$base/estado-depois"
+cmp -s "$base/estado-antes" "$base/estado-depois" ||
+  falha "cloning the working tree changed the checkout's index or status: $(diff "$base/estado-antes" "$base/estado-depois")"
+git -C "$base/arvore clonada" ls-files --stage | sed 's/ [0-9a-f]* / /' > "$base/clonados"
+printf '100644 0\t.gitignore\n100755 0\teditado\n100644 0\tnovo\n' | cmp -s - "$base/clonados" ||
+  falha "the clone of the working tree holds: $(cat "$base/clonados")"
+[ "$(cat "$base/arvore clonada/editado")" = two ] || falha "the clone of the working tree has not the edit"
+[ "$(git -C "$base/arvore clonada" rev-list --count HEAD)" = 1 ] || falha "the clone of the working tree is not one commit"
+
 # The scripts as shellcheck reads them, comum.sh followed.
 if ! command -v shellcheck >/dev/null; then
   falha "no shellcheck here (scripts/test installs it)"
 elif ! shellcheck "$fonte"/scripts/* "$fonte/.ci/run" "$fonte/tests/roteiros.sh" "$fonte/tests/reproduz.sh" \
-    "$fonte/tests/espaco.sh" > "$base/shellcheck" 2>&1; then
+    "$fonte/tests/espaco.sh" "$fonte/tests/arnes/arvore.sh" > "$base/shellcheck" 2>&1; then
   falha "shellcheck on the scripts: $(cat "$base/shellcheck")"
 fi
 
