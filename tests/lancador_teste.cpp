@@ -456,6 +456,14 @@ private:
     std::string tela_;
 };
 
+// A process's limits on a core's size, soft and hard, as /proc gives them.
+std::string tamanho_de_nucleo(pid_t p) {
+    std::istringstream limites(processo::conteudo("/proc/" + std::to_string(p) + "/limits"));
+    for (std::string linha; std::getline(limites, linha);)
+        if (linha.rfind("Max core file size", 0) == 0) return linha;
+    return "";
+}
+
 // The shell's one child, the launcher that became the game, once it is there.
 pid_t jogo_da_concha(pid_t concha) {
     const std::string lista = "/proc/" + std::to_string(concha) + "/task/" + std::to_string(concha) + "/children";
@@ -493,6 +501,9 @@ TEST_P(Terminal, TheKeyInTheShellsTerminalEndsTheGame) {
     auto& [x, pasta, c, w, jogo] = n;
     ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
     ASSERT_FALSE(espera_notas(x.d(), 10s).empty()) << "no note";
+    // The game may dump core as the shell lets it: the launcher, which
+    // lets nothing of its own, gave the game the shell's size back.
+    EXPECT_EQ(tamanho_de_nucleo(jogo), tamanho_de_nucleo(c.pid()));
 
     c.digita(std::string(1, tecla));
     EXPECT_TRUE(acabou(jogo, 10s, x.d(), w)) << "the game is still running";
@@ -957,6 +968,22 @@ TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 0) << j->erro();
     }
+}
+
+// A folder of the cache that another launcher makes between this one's
+// look and its mkdir (here mkdir itself, on PATH, makes it first) is looked
+// at again and used.
+TEST_F(Lancador, TakesAFolderThatAnotherLauncherMadeMeanwhile) {
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
+    processo::Pasta bin;
+    grava(bin.caminho() + "/mkdir", "#!/bin/sh\n/bin/mkdir \"$@\"\nexec /bin/mkdir \"$@\"\n");
+    fs::permissions(bin.caminho() + "/mkdir", fs::perms(0755));
+    auto env = ambiente("DISPLAY");
+    env.push_back("PATH=" + bin.caminho() + ":/usr/bin:/bin");
+    processo::Processo l(lancador(), "/", env);
+    ASSERT_TRUE(l.espera(10s));
+    EXPECT_NE(l.erro().find("jogo: the game could not start"), std::string::npos) << l.erro();
+    EXPECT_EQ(fs::read_symlink(home.caminho() + ligacoes + "/mar.bmp"), propria("mar.bmp"));
 }
 
 // Many launchers at once: at every moment each of the game's names is there
