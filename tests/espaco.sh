@@ -2,7 +2,8 @@
 # The checkout cloned under a path with a space, built there with its tests,
 # and the groups that hand paths to a shell, to CMake or to the loader run
 # there: the game started as a child, the harness, the install and package,
-# the scripts, the benchmarks (whose frame counter is preloaded).
+# the scripts, the benchmarks (whose frame counter is preloaded; the
+# launcher's, from a staged install).
 # Run: espaco.sh CHECKOUT
 set -eu
 fonte=$1
@@ -15,7 +16,7 @@ git clone -q "$fonte" "$clone"
 registro="$base/build.log"
 if ! { cmake -S "$clone" -B "$clone/build" -DJOGO_TESTS=ON -DJOGO_BENCH=ON -DJOGO_WERROR=ON &&
     cmake --build "$clone/build" -j "$(nproc)" --target jogo jogo_rastreio testes_processo testes_arnes testes_pacote testes_lancador \
-      bench_quadro bench_janela
+      bench_quadro bench_janela bench_lancador
   } > "$registro" 2>&1; then
   cat "$registro"
   echo "the build under \"$clone\" failed"
