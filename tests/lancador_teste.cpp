@@ -18,6 +18,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1340,12 +1341,15 @@ TEST_P(Vizinho, CannotTurnThePlayersFilesIntoLinks) {
         {s + "/jogo", dados}};
     std::vector<std::pair<std::string, std::string>> fora;
     for (const auto& [p, alvo] : trocas) fora.emplace_back(p + ".fora", alvo);
+    const pid_t teste = getpid();
     const pid_t v = fork();
     ASSERT_GE(v, 0);
     if (v == 0) {
+        // It dies with the test, however that ends (set once it is the
+        // neighbour: a change of user clears it).
         const gid_t grupos[] = {comum};
         if (setgroups(grupo ? 1 : 0, grupos) != 0 || setresgid(vizinho, vizinho, vizinho) != 0 ||
-            setresuid(vizinho, vizinho, vizinho) != 0)
+            setresuid(vizinho, vizinho, vizinho) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != teste)
             _exit(1);
         for (;;)
             for (std::size_t k = 0; k < std::size(trocas); ++k) {
@@ -1374,6 +1378,7 @@ TEST_P(Vizinho, CannotTurnThePlayersFilesIntoLinks) {
             }
         });
     for (auto& t : levas) t.join();
+    EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "the neighbour gave up";
     kill(v, SIGKILL);
     waitpid(v, nullptr, 0);
     EXPECT_EQ(sem_fim, 0) << "starts that did not end";
