@@ -1225,60 +1225,74 @@ TEST_F(Lancador, RefusesARelativeHomeAndACacheThatOverlapsThePictures) {
 
 // A folder on the way to the links that someone else can write to is
 // refused, naming it: there they could swap what lies below for a link
-// between the launcher's look and its use. A sticky one above the
+// between the launcher's look and its use. For a folder of the player's,
+// the command that keeps them out, which then works. A sticky one above the
 // launcher's own folders, as /tmp is, is used, and those folders are made
 // private to the player.
 TEST_F(Lancador, RefusesAFolderOnTheWayThatSomeoneElseCanWrite) {
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
     grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
+    da_ao_jogador(home.caminho());
     processo::Pasta base;
+    fs::permissions(base.caminho(), fs::perms(0755));
     const std::string s = base.caminho() + "/comum", c = s + "/jogo", a = c + "/Arquivos", i = a + "/Imagens";
-    const std::string mude = ". Move it away, or set XDG_CACHE_HOME to another folder of yours.\n";
-    const auto outros = [&](const std::string& p) {
-        return "jogo: cannot use " + p + " for your own pictures: others can write to it" + mude;
+    const std::string jogador = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const auto aberta = [&](const std::string& p) {
+        return "jogo: cannot use " + p + " for your own pictures: others can write to it. Keep them out, in a "
+                                         "terminal: chmod go-w " + p + "\n";
     };
-    const auto faz = [](std::initializer_list<std::pair<std::string, int>> pastas) {
+    // Each folder the player's, unless it is given another's.
+    const auto faz = [](std::initializer_list<std::pair<std::string, int>> pastas, uid_t dono = 65534) {
         for (const auto& [p, modo] : pastas) {
             fs::create_directory(p);
             fs::permissions(p, fs::perms(modo));
+            if (geteuid() == 0) muda_dono(p, dono);
         }
     };
     struct Caso {
         std::function<void()> planta;
-        std::string erro;  // empty: the game starts
+        std::string erro, conserto;  // no erro: the game starts; the command run as the player
     };
     std::vector<Caso> casos{
-        {[&] { faz({{s, 0777}}); }, outros(s)},
-        {[&] { faz({{s, 0775}}); }, outros(s)},
-        {[&] { faz({{s, 0703}}); }, outros(s)},
-        {[&] { faz({{s, 01777}}); }, ""},
-        {[&] { faz({{s, 01777}, {c, 0700}, {a, 0770}}); }, outros(a)},
-        {[&] { faz({{s, 0700}, {c, 0700}, {a, 0700}, {i, 01777}}); }, outros(i)},
+        {[&] { faz({{s, 0777}}); }, aberta(s), "chmod go-w " + s},
+        {[&] { faz({{s, 0775}}); }, aberta(s), "chmod go-w " + s},
+        {[&] { faz({{s, 0703}}); }, aberta(s), "chmod go-w " + s},
+        {[&] { faz({{s, 01777}}); }, "", ""},
+        {[&] { faz({{s, 01777}, {c, 0700}, {a, 0770}}); }, aberta(a), "chmod go-w " + a},
+        {[&] { faz({{s, 0700}, {c, 0700}, {a, 0700}, {i, 01777}}); }, aberta(i), "chmod go-w " + i},
     };
-    if (geteuid() == 0)
-        casos.push_back({[&] {
-                             faz({{s, 0755}});
-                             muda_dono(s, 65533);
-                         },
-                         "jogo: cannot use " + s + " for your own pictures: it is not yours" + mude});
+    const std::string mude = ". Move it away, or set XDG_CACHE_HOME to another folder of yours.\n";
+    if (geteuid() == 0) {
+        casos.push_back({[&] { faz({{s, 0777}}, 0); },
+                         "jogo: cannot use " + s + " for your own pictures: others can write to it" + mude, ""});
+        casos.push_back({[&] { faz({{s, 0755}}, 65533); },
+                         "jogo: cannot use " + s + " for your own pictures: it is not yours" + mude, ""});
+    }
+    auto env = ambiente("DISPLAY");
+    env.push_back("XDG_CACHE_HOME=" + s);
     for (const auto& k : casos) {
         SCOPED_TRACE(k.erro);
         fs::remove_all(s);
         k.planta();
-        auto env = ambiente("DISPLAY");
-        env.push_back("XDG_CACHE_HOME=" + s);
-        processo::Processo l(lancador(), "/", env);
-        const auto status = l.espera(10s);
+        auto l = como_jogador(lancador(), env);
+        const auto status = l->espera(10s);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
+        std::string erro = l->erro();
         if (!k.erro.empty()) {
-            EXPECT_EQ(l.erro(), k.erro);
+            EXPECT_EQ(erro, k.erro);
             EXPECT_FALSE(fs::exists(fs::symlink_status(i + "/mar.bmp")));
-            continue;
+            if (k.conserto.empty()) continue;
+            const Saida feito = roda(jogador + k.conserto);
+            ASSERT_EQ(feito.status, 0) << feito.texto;
+            auto de_novo = como_jogador(lancador(), env);
+            ASSERT_TRUE(de_novo->espera(10s));
+            erro = de_novo->erro();
         }
-        EXPECT_NE(l.erro().find("jogo: the game could not start"), std::string::npos) << l.erro();
-        for (const std::string& p : {c, a, i})
-            EXPECT_EQ(fs::symlink_status(p).permissions(), fs::perms(0700)) << p;
+        EXPECT_NE(erro.find("jogo: the game could not start"), std::string::npos) << erro;
         EXPECT_EQ(fs::read_symlink(i + "/mar.bmp"), propria("mar.bmp"));
+        if (k.erro.empty())
+            for (const std::string& p : {c, a, i}) EXPECT_EQ(fs::symlink_status(p).permissions(), fs::perms(0700)) << p;
     }
 }
 
