@@ -30,6 +30,20 @@ macro(jogo_empacota)
   include(CPack)
 endmacro()
 
+# The licence's text and the copyright's holders, each from its one file:
+# the launcher's --version gives the holders of the whole work and the
+# licence's name, LICENSE's first line.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licenca)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/copyright copyright)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright)
+string(REGEX MATCH "\nFiles: \\*\nCopyright: ([^\n]*)" _ "${copyright}")
+set(JOGO_COPYRIGHT "${CMAKE_MATCH_1}")
+string(REGEX MATCH "^[^\n]*" JOGO_LICENCA "${licenca}")
+if(NOT JOGO_COPYRIGHT OR NOT JOGO_LICENCA)
+  message(FATAL_ERROR "no copyright for Files: * in pacote/copyright, or no first line in LICENSE")
+endif()
+
 if(WIN32)
   # The Windows zip: one folder holding the program, its images beside it
   # (it opens them relative to its working directory, which starting it from
@@ -40,10 +54,6 @@ if(WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
   # The licence: the MIT text, then the terms of the icon the exe carries,
   # both as pacote/copyright gives them.
-  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licenca)
-  file(READ ${CMAKE_CURRENT_LIST_DIR}/copyright copyright)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright)
   string(REGEX MATCH "\nFiles: src/jogo\\.ico\nCopyright: ([^\n]*)" _ "${copyright}")
   set(autores_icone "${CMAKE_MATCH_1}")
   string(FIND "${copyright}" "\nLicense: Allegro-gift-ware\n " inicio)

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -337,6 +339,34 @@ TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
     EXPECT_TRUE(acabou(caixa, 5s)) << "the box outlived its game";
 }
 
+// Before it hands over, the signal ends the launcher itself with 128 + the
+// signal, as the terminal's key reaches it: sent to its whole process
+// group, while a command it runs is under way (held there by a readlink on
+// PATH that waits at its first call). Nothing dumps core in the folder it
+// was started in, though cores are allowed.
+TEST_P(Sinal, EndsTheLauncherByItWithNoCoreBeforeItHandsOver) {
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
+    processo::Pasta onde, bin;
+    const std::string marca = bin.caminho() + "/chegou";
+    grava(bin.caminho() + "/readlink",
+          "#!/bin/sh\nmkdir \"$MARCA\" 2>/dev/null && exec sleep 60\nexec /usr/bin/readlink \"$@\"\n");
+    fs::permissions(bin.caminho() + "/readlink", fs::perms(0755));
+    auto env = ambiente("DISPLAY");
+    env.insert(env.end(), {"PATH=" + bin.caminho() + ":/usr/bin:/bin", "MARCA=" + marca});
+    processo::Inicio inicio;
+    inicio.nucleo = inicio.grupo = true;
+    processo::Processo l(lancador(), onde.caminho(), env, {}, inicio);
+    for (int i = 0; i < 500 && !fs::exists(marca); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(fs::exists(marca)) << "the launcher ran no readlink; stderr: " << l.erro();
+
+    l.sinaliza_grupo(GetParam());
+    const auto status = l.espera(10s);
+    ASSERT_TRUE(status) << "the launcher is still running";
+    EXPECT_EQ(*status, 128 + GetParam()) << l.erro();
+    EXPECT_FALSE(l.despejou_nucleo());
+    EXPECT_TRUE(fs::is_empty(onde.caminho())) << "a core: " << entradas(onde.caminho()).front();
+}
+
 INSTANTIATE_TEST_SUITE_P(HupIntQuitTerm, Sinal, ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM),
                          [](const auto& i) { return std::string(sigabbrev_np(i.param)); });
 
@@ -427,6 +457,14 @@ private:
     std::string tela_;
 };
 
+// A process's limits on a core's size, soft and hard, as /proc gives them.
+std::string tamanho_de_nucleo(pid_t p) {
+    std::istringstream limites(processo::conteudo("/proc/" + std::to_string(p) + "/limits"));
+    for (std::string linha; std::getline(limites, linha);)
+        if (linha.rfind("Max core file size", 0) == 0) return linha;
+    return "";
+}
+
 // The shell's one child, the launcher that became the game, once it is there.
 pid_t jogo_da_concha(pid_t concha) {
     const std::string lista = "/proc/" + std::to_string(concha) + "/task/" + std::to_string(concha) + "/children";
@@ -464,6 +502,9 @@ TEST_P(Terminal, TheKeyInTheShellsTerminalEndsTheGame) {
     auto& [x, pasta, c, w, jogo] = n;
     ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
     ASSERT_FALSE(espera_notas(x.d(), 10s).empty()) << "no note";
+    // The game may dump core as the shell lets it: the launcher, which
+    // lets nothing of its own, gave the game the shell's size back.
+    EXPECT_EQ(tamanho_de_nucleo(jogo), tamanho_de_nucleo(c.pid()));
 
     c.digita(std::string(1, tecla));
     EXPECT_TRUE(acabou(jogo, 10s, x.d(), w)) << "the game is still running";
@@ -657,6 +698,14 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
          {"jogo: " + p + " is not a folder, so none of your pictures is used: they go in a folder of that name; "
           "move this file away and make the folder.\n"}},
         {{{"Arquivos/Imagens/.vazia", ""}}, {"jogo: ignored " + p + "/.vazia" + usa, nenhuma}},
+        // Beyond the first five, only counted, however many there are.
+        {{{"Arquivos/Imagens/nota1.txt", ""}, {"Arquivos/Imagens/nota2.txt", ""}, {"Arquivos/Imagens/nota3.txt", ""},
+          {"Arquivos/Imagens/nota4.txt", ""}, {"Arquivos/Imagens/nota5.txt", ""}, {"Arquivos/Imagens/nota6.txt", ""},
+          {"Arquivos/Imagens/nota7.txt", ""}, {"Arquivos/Imagens/nota8.txt", ""}},
+         {"jogo: ignored " + p + "/nota1.txt" + usa, "jogo: ignored " + p + "/nota2.txt" + usa,
+          "jogo: ignored " + p + "/nota3.txt" + usa, "jogo: ignored " + p + "/nota4.txt" + usa,
+          "jogo: ignored " + p + "/nota5.txt" + usa,
+          "jogo: ignored 3 more files, as the game does not read them either\n", nenhuma}},
         {{}, {}},
     };
     for (const auto& c : casos) {
@@ -797,7 +846,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
 }
 
 // Where the folder cannot be made, the launcher says so plainly, with what
-// to do, and no game starts.
+// to do, and no game starts: a file in the way, a folder it cannot write.
 TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
     for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
     grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
@@ -806,9 +855,13 @@ TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
     da_ao_jogador(home.caminho());
     fs::permissions(home.caminho() + "/so-leitura", fs::perms(0555));
     const struct {
-        std::string cache, motivo;
-    } casos[] = {{home.caminho() + "/arquivo/cache", "mkdir: cannot create directory '" + home.caminho() + "/arquivo': Not a directory"},
-                 {home.caminho() + "/so-leitura/cache", "mkdir: cannot create directory '" + home.caminho() + "/so-leitura/cache': Permission denied"}};
+        std::string cache, erro;
+    } casos[] = {{home.caminho() + "/arquivo/cache",
+                  "jogo: cannot use " + home.caminho() + "/arquivo for your own pictures: it is not a folder. Move it "
+                  "away, or set XDG_CACHE_HOME to another folder of yours.\n"},
+                 {home.caminho() + "/so-leitura/cache",
+                  "jogo: cannot make a folder for your own pictures: mkdir: cannot create directory '" + home.caminho() +
+                      "/so-leitura/cache': Permission denied. Set XDG_CACHE_HOME to a folder you can write to.\n"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.cache);
         auto env = ambiente("DISPLAY=:9999");
@@ -817,8 +870,7 @@ TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
         const auto status = l->espera(10s);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
-        EXPECT_EQ(l->erro(), "jogo: cannot make a folder for your own pictures: " + c.motivo +
-                                 ". Set XDG_CACHE_HOME to a folder you can write to.\n");
+        EXPECT_EQ(l->erro(), c.erro);
     }
     EXPECT_TRUE(fs::is_empty(home.caminho() + "/so-leitura"));
 }
@@ -919,6 +971,22 @@ TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
     }
 }
 
+// A folder of the cache that another launcher makes between this one's
+// look and its mkdir (here mkdir itself, on PATH, makes it first) is looked
+// at again and used.
+TEST_F(Lancador, TakesAFolderThatAnotherLauncherMadeMeanwhile) {
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
+    processo::Pasta bin;
+    grava(bin.caminho() + "/mkdir", "#!/bin/sh\n/bin/mkdir \"$@\"\nexec /bin/mkdir \"$@\"\n");
+    fs::permissions(bin.caminho() + "/mkdir", fs::perms(0755));
+    auto env = ambiente("DISPLAY");
+    env.push_back("PATH=" + bin.caminho() + ":/usr/bin:/bin");
+    processo::Processo l(lancador(), "/", env);
+    ASSERT_TRUE(l.espera(10s));
+    EXPECT_NE(l.erro().find("jogo: the game could not start"), std::string::npos) << l.erro();
+    EXPECT_EQ(fs::read_symlink(home.caminho() + ligacoes + "/mar.bmp"), propria("mar.bmp"));
+}
+
 // Many launchers at once: at every moment each of the game's names is there
 // to be opened, since a link is only ever replaced, never removed first.
 TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
@@ -958,6 +1026,20 @@ TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
 // command line is refused as coreutils refuse it, and no game starts.
 TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
     const std::string tente = "Try 'jogo --help' for more information.\n";
+    // The version's copyright and licence, as GNU commands give them: the
+    // holders of the whole work in pacote/copyright, the licence's name on
+    // LICENSE's first line.
+    const std::string copyright = processo::conteudo(RAIZ "/pacote/copyright");
+    const std::string apos = "\nFiles: *\nCopyright: ";
+    const auto donos = copyright.find(apos);
+    ASSERT_NE(donos, std::string::npos);
+    const std::string licenca = processo::conteudo(RAIZ "/LICENSE");
+    const std::string versao = "jogo " JOGO_VERSAO "\nCopyright (C) " +
+                               copyright.substr(donos + apos.size(), copyright.find('\n', donos + apos.size()) + 1 -
+                                                                         donos - apos.size()) +
+                               "License: " + licenca.substr(0, licenca.find('\n') + 1) +
+                               "This is free software: you are free to change and redistribute it.\n"
+                               "There is NO WARRANTY, to the extent permitted by law.\n";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -965,7 +1047,7 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
     } casos[] = {
         {{"--help"}, 0, "Usage: jogo [OPTION]\n", ""},
         {{"--help", "--nada"}, 0, "Usage: jogo [OPTION]\n", ""},
-        {{"--version"}, 0, "jogo " JOGO_VERSAO "\n", ""},
+        {{"--version"}, 0, versao, ""},
         {{"--nada"}, 2, "", "jogo: unrecognized option '--nada'\n" + tente},
         {{"--versao", "--help"}, 2, "", "jogo: unrecognized option '--versao'\n" + tente},
         {{"-h"}, 2, "", "jogo: invalid option -- 'h'\n" + tente},
@@ -981,8 +1063,21 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, c.status);
         EXPECT_EQ(l.saida().substr(0, c.saida.size()), c.saida);
-        if (c.saida.empty()) EXPECT_EQ(l.saida(), "");
+        if (c.saida.empty() || c.saida == versao) EXPECT_EQ(l.saida(), c.saida);
         EXPECT_EQ(l.erro(), c.erro);
+    }
+    // An answer that cannot be written, as on a full disk: status 1 and one
+    // line that says so.
+    for (const std::string opcao : {"--help", "--version"}) {
+        SCOPED_TRACE(opcao);
+        processo::Processo l("/bin/sh", "/", ambiente("DISPLAY"),
+                             {"-c", "exec \"$0\" " + opcao + " >/dev/full", lancador()});
+        const auto status = l.espera(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 1);
+        const std::string erro = l.erro();
+        EXPECT_EQ(erro.rfind("jogo: ", 0), 0u) << erro;
+        EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 1) << erro;
     }
     // The help names both options and the player's folder.
     processo::Processo l(lancador(), "/", ambiente("DISPLAY"), {"--help"});
@@ -996,5 +1091,317 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
     EXPECT_EQ(*status, 255);
     EXPECT_NE(jogo.erro().find("jogo: the game could not start"), std::string::npos) << jogo.erro();
 }
+
+// Started through a link to it from a folder of the player's, as
+// ~/bin/jogo -> /usr/games/jogo, the launcher finds the install the link
+// leads to: the game starts (and, with no display, says so).
+TEST_F(Lancador, StartsTheGameThroughALinkToIt) {
+    processo::Pasta bin;
+    fs::create_symlink(lancador(), bin.caminho() + "/jogo");
+    processo::Processo l(bin.caminho() + "/jogo", "/", ambiente("DISPLAY"));
+    const auto status = l.espera(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 255);
+    EXPECT_EQ(l.erro().rfind("jogo: the game could not start", 0), 0u) << l.erro();
+}
+
+// A FIFO named like a picture the player has none of is a near miss like
+// any other, and never opened, which would hang the launcher.
+TEST_F(Lancador, NeverOpensAFifoNamedLikeAPicture) {
+    fs::create_directories(pasta_propria());
+    ASSERT_EQ(mkfifo(propria("mar.png").c_str(), 0644), 0);
+    processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
+    const auto status = l.espera(10s);
+    ASSERT_TRUE(status) << "the launcher hangs on the FIFO";
+    EXPECT_EQ(l.erro().substr(0, l.erro().find('\n') + 1),
+              "jogo: " + propria("mar.png") + " is not used: the game reads only BMP files named mar.bmp: save it as "
+                                              "one (man jogo tells how).\n");
+}
+
+// A near miss that cannot be read is said to be so, with the command that
+// mends it: chmod for the player's own file, chown for another's. Followed,
+// the next start tells what is left to do.
+TEST_F(Lancador, SaysWhichNearMissCannotBeReadAndHowToMendIt) {
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    const std::string f = pasta_propria() + "/objeto1b.bmp";
+    const std::string renomeie =
+        "jogo: " + f + " is not used: the game reads only the name Objeto1b.bmp, spelt exactly so: rename it to that.\n";
+    const std::string jogador = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    struct Caso {
+        bool alheio;
+        std::string linha, conserto;  // the command is run as the player, or as root for sudo's
+    };
+    std::vector<Caso> casos{{false,
+                             "jogo: your file " + f + " cannot be read, so it is not used: let yourself in, in a "
+                                                      "terminal: chmod u+r " + f + "\n",
+                             jogador + "chmod u+r " + f}};
+    if (geteuid() == 0)
+        casos.push_back({true,
+                         "jogo: the file " + f + " is root's and cannot be read, so it is not used: make it yours, in "
+                                                 "a terminal: sudo chown -R nobody " + f + "\n",
+                         "chown -R nobody " + f});
+    const auto primeira = [](const std::string& erro) { return erro.substr(0, erro.find('\n') + 1); };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        fs::remove_all(home.caminho() + "/.local");
+        grava(f, processo::conteudo(instalada("Objeto1b.bmp")));
+        da_ao_jogador(home.caminho());
+        if (c.alheio) muda_dono(f, 0);
+        fs::permissions(f, c.alheio ? fs::perms(0600) : fs::perms(0));
+        auto l = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(l->espera(10s));
+        EXPECT_EQ(primeira(l->erro()), c.linha);
+        const Saida s = roda(c.conserto);
+        ASSERT_EQ(s.status, 0) << s.texto;
+        auto de_novo = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(de_novo->espera(10s));
+        EXPECT_EQ(primeira(de_novo->erro()), renomeie);
+    }
+}
+
+// A picture of the player's that is a link into the folder of links, by an
+// absolute path or a relative one, is no picture: said so, and the game's
+// own takes its place, where the link would have pointed to itself.
+TEST_F(Lancador, TakesNoPictureOfThePlayersThatIsALinkIntoTheFolderOfLinks) {
+    const std::string c = home.caminho() + ligacoes;
+    for (const std::string& destino : {c + "/mar.bmp", std::string("../../../../../.cache/jogo/Arquivos/Imagens/mar.bmp")}) {
+        SCOPED_TRACE(destino);
+        fs::remove_all(home.caminho() + "/.local");
+        grava(propria("Objeto2b.bmp"), processo::conteudo(instalada("Objeto2b.bmp")));
+        fs::create_symlink(destino, propria("mar.bmp"));
+        for (int vez = 0; vez < 2; ++vez) {
+            processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
+            ASSERT_TRUE(l.espera(10s));
+            EXPECT_EQ(l.erro().substr(0, l.erro().find("jogo: the game could not start")),
+                      "jogo: " + propria("mar.bmp") + " is not used: it is a link into " + home.caminho() +
+                          "/.cache/jogo, where the game's links are made, so it shows no picture of yours: put the "
+                          "picture itself in its place.\njogo: your own pictures from " + pasta_propria() +
+                          ": Objeto2b.bmp\n");
+            EXPECT_EQ(fs::read_symlink(c + "/mar.bmp"), instalada("mar.bmp"));
+        }
+    }
+}
+
+// A relative HOME, and a cache folder that is, holds or lies in the
+// player's folder of pictures, are refused, naming what is wrong; nothing
+// of the player's is touched.
+TEST_F(Lancador, RefusesARelativeHomeAndACacheThatOverlapsThePictures) {
+    processo::Pasta d;
+    const std::string D = d.caminho(), P = D + "/jogo/Arquivos/Imagens", Q = D + "/jogo/dados/jogo/Arquivos/Imagens";
+    const std::string sobre =
+        ", where your pictures are. Set XDG_CACHE_HOME to a folder of yours that neither holds nor lies in that one.\n";
+    const std::string relativa = home.caminho().substr(1);
+    const struct {
+        std::vector<std::string> env;
+        std::string fotos, erro;
+    } casos[] = {
+        {{"XDG_DATA_HOME=" + D, "XDG_CACHE_HOME=" + D}, P,
+         "jogo: cannot use " + D + "/jogo for your own pictures: it overlaps " + P + sobre},
+        {{"XDG_DATA_HOME=" + D, "XDG_CACHE_HOME=" + P + "/cache"}, P,
+         "jogo: cannot use " + P + "/cache/jogo for your own pictures: it overlaps " + P + sobre},
+        {{"XDG_DATA_HOME=" + D + "/jogo/dados", "XDG_CACHE_HOME=" + D}, Q,
+         "jogo: cannot use " + D + "/jogo for your own pictures: it overlaps " + Q + sobre},
+        {{"HOME=" + relativa}, home.caminho() + imagens,
+         "jogo: HOME is not an absolute path (" + relativa +
+             "), so your own pictures cannot be found: set it to your home folder.\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.erro);
+        for (const std::string& p : {D + "/jogo", home.caminho() + "/.local", home.caminho() + "/.cache"}) fs::remove_all(p);
+        grava(c.fotos + "/mar.bmp", plana(800, 1800, azul));
+        const auto antes = entradas(D), em_casa = entradas(home.caminho());
+        auto env = ambiente("DISPLAY");
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        processo::Processo l(lancador(), "/", env);
+        const auto status = l.espera(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 255);
+        EXPECT_EQ(l.erro(), c.erro);
+        EXPECT_EQ(entradas(D), antes);
+        EXPECT_EQ(entradas(home.caminho()), em_casa);
+        EXPECT_EQ(processo::conteudo(c.fotos + "/mar.bmp"), plana(800, 1800, azul));
+    }
+}
+
+// A folder on the way to the links that someone else can write to is
+// refused, naming it: there they could swap what lies below for a link
+// between the launcher's look and its use. For a folder of the player's,
+// the command that keeps them out, which then works. A sticky one above the
+// launcher's own folders, as /tmp is, is used, and those folders are made
+// private to the player.
+TEST_F(Lancador, RefusesAFolderOnTheWayThatSomeoneElseCanWrite) {
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
+    da_ao_jogador(home.caminho());
+    processo::Pasta base;
+    fs::permissions(base.caminho(), fs::perms(0755));
+    const std::string s = base.caminho() + "/comum", c = s + "/jogo", a = c + "/Arquivos", i = a + "/Imagens";
+    const std::string jogador = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const auto aberta = [&](const std::string& p) {
+        return "jogo: cannot use " + p + " for your own pictures: others can write to it. Keep them out, in a "
+                                         "terminal: chmod go-w " + p + "\n";
+    };
+    // Each folder the player's, unless it is given another's.
+    const auto faz = [](std::initializer_list<std::pair<std::string, int>> pastas, uid_t dono = 65534) {
+        for (const auto& [p, modo] : pastas) {
+            fs::create_directory(p);
+            fs::permissions(p, fs::perms(modo));
+            if (geteuid() == 0) muda_dono(p, dono);
+        }
+    };
+    struct Caso {
+        std::function<void()> planta;
+        std::string erro, conserto;  // no erro: the game starts; the command run as the player
+    };
+    std::vector<Caso> casos{
+        {[&] { faz({{s, 0777}}); }, aberta(s), "chmod go-w " + s},
+        {[&] { faz({{s, 0775}}); }, aberta(s), "chmod go-w " + s},
+        {[&] { faz({{s, 0703}}); }, aberta(s), "chmod go-w " + s},
+        {[&] { faz({{s, 01777}}); }, "", ""},
+        {[&] { faz({{s, 01777}, {c, 0700}, {a, 0770}}); }, aberta(a), "chmod go-w " + a},
+        {[&] { faz({{s, 0700}, {c, 0700}, {a, 0700}, {i, 01777}}); }, aberta(i), "chmod go-w " + i},
+    };
+    const std::string mude = ". Move it away, or set XDG_CACHE_HOME to another folder of yours.\n";
+    if (geteuid() == 0) {
+        casos.push_back({[&] { faz({{s, 0777}}, 0); },
+                         "jogo: cannot use " + s + " for your own pictures: others can write to it" + mude, ""});
+        casos.push_back({[&] { faz({{s, 0755}}, 65533); },
+                         "jogo: cannot use " + s + " for your own pictures: it is not yours" + mude, ""});
+    }
+    auto env = ambiente("DISPLAY");
+    env.push_back("XDG_CACHE_HOME=" + s);
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.erro);
+        fs::remove_all(s);
+        k.planta();
+        auto l = como_jogador(lancador(), env);
+        const auto status = l->espera(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 255);
+        std::string erro = l->erro();
+        if (!k.erro.empty()) {
+            EXPECT_EQ(erro, k.erro);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(i + "/mar.bmp")));
+            if (k.conserto.empty()) continue;
+            const Saida feito = roda(jogador + k.conserto);
+            ASSERT_EQ(feito.status, 0) << feito.texto;
+            auto de_novo = como_jogador(lancador(), env);
+            ASSERT_TRUE(de_novo->espera(10s));
+            erro = de_novo->erro();
+        }
+        EXPECT_NE(erro.find("jogo: the game could not start"), std::string::npos) << erro;
+        EXPECT_EQ(fs::read_symlink(i + "/mar.bmp"), propria("mar.bmp"));
+        if (k.erro.empty())
+            for (const std::string& p : {c, a, i}) EXPECT_EQ(fs::symlink_status(p).permissions(), fs::perms(0700)) << p;
+    }
+}
+
+// A cache whose links are already right is not written to: read-only, it
+// plays, with the player's sea.
+TEST_F(Lancador, PlaysFromAReadOnlyCacheWhoseLinksAreRight) {
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    grava(propria("mar.bmp"), plana(800, 1800, azul));
+    da_ao_jogador(home.caminho());
+    {
+        auto l = como_jogador(lancador(), ambiente("DISPLAY"));
+        ASSERT_TRUE(l->espera(10s));
+    }
+    const std::string c = home.caminho() + "/.cache";
+    const auto antes = entradas(c);
+    const std::string pastas[] = {c + "/jogo/Arquivos/Imagens", c + "/jogo/Arquivos", c + "/jogo", c};
+    for (const std::string& p : pastas) fs::permissions(p, fs::perms(0500));
+    janela::Servidor x;
+    auto jogo = como_jogador(lancador(), ambiente("DISPLAY=" + x.nome()));
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    EXPECT_NE(w, 0u) << "no window; stderr: " << jogo->erro();
+    if (w != 0 && janela::espera_quadro(x.d(), w, 10s)) {
+        EXPECT_TRUE(janela::captura(x.d(), w, 100, 100).perto(cor_azul)) << "not the player's sea";
+        const auto status = sai(x.d(), *jogo);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 0) << jogo->erro();
+    }
+    EXPECT_EQ(entradas(c), antes);
+    for (const std::string& p : pastas) fs::permissions(p, fs::perms(0700));
+}
+
+// Another user swaps each folder on the way to the links for a link of
+// theirs into the player's own folders, over and over, while the player
+// starts the game 3,000 times, four at a time: nothing of the player's
+// changes. In a folder anyone can write to, the player's umask 000; and in
+// a sticky one, as /tmp is, with a group the two share, umask 002.
+class Vizinho : public Lancador, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Vizinho, CannotTurnThePlayersFilesIntoLinks) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can be two other users";
+    const bool grupo = GetParam();
+    constexpr uid_t jogador = 65534, vizinho = 65533;
+    constexpr gid_t comum = 65530;
+    for (const std::string& p : {pasta(), home.caminho()}) fs::permissions(p, fs::perms(0755));
+    const std::string dados = home.caminho() + "/.local/share/jogo";
+    for (const char* n : {"mar.bmp", "Objeto1b.bmp"}) grava(propria(n), processo::conteudo(instalada(n)));
+    da_ao_jogador(home.caminho());
+    processo::Pasta base;
+    fs::permissions(base.caminho(), fs::perms(0755));
+    const std::string s = base.caminho() + "/comum";
+    fs::create_directory(s);
+    fs::permissions(s, fs::perms(grupo ? 01777 : 0777));
+    const auto antes = entradas(home.caminho());
+
+    // The neighbour, a child that is another user from its first step: each
+    // folder moved aside, a link put in its place, then put back.
+    const std::pair<std::string, std::string> trocas[] = {
+        {s + "/jogo/Arquivos/Imagens", dados + "/Arquivos/Imagens"},
+        {s + "/jogo/Arquivos", dados + "/Arquivos"},
+        {s + "/jogo", dados}};
+    std::vector<std::pair<std::string, std::string>> fora;
+    for (const auto& [p, alvo] : trocas) fora.emplace_back(p + ".fora", alvo);
+    const pid_t teste = getpid();
+    const pid_t v = fork();
+    ASSERT_GE(v, 0);
+    if (v == 0) {
+        // It dies with the test, however that ends (set once it is the
+        // neighbour: a change of user clears it).
+        const gid_t grupos[] = {comum};
+        if (setgroups(grupo ? 1 : 0, grupos) != 0 || setresgid(vizinho, vizinho, vizinho) != 0 ||
+            setresuid(vizinho, vizinho, vizinho) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != teste)
+            _exit(1);
+        for (;;)
+            for (std::size_t k = 0; k < std::size(trocas); ++k) {
+                const char* p = trocas[k].first.c_str();
+                if (rename(p, fora[k].first.c_str()) != 0) continue;
+                if (symlink(trocas[k].second.c_str(), p) == 0) {
+                    for (volatile int espera = 0; espera < 20000; ++espera) {
+                    }
+                    unlink(p);
+                }
+                rename(fora[k].first.c_str(), p);
+            }
+    }
+    const std::vector<std::string> como = {"--reuid=" + std::to_string(jogador),
+                                           "--regid=" + std::to_string(grupo ? comum : jogador), "--clear-groups",
+                                           "/bin/sh", "-c", std::string("umask ") + (grupo ? "002" : "000") +
+                                                                " && exec \"$0\"", lancador()};
+    std::atomic<int> sem_fim{0};
+    std::vector<std::thread> levas;
+    for (int t = 0; t < 4; ++t)
+        levas.emplace_back([&] {
+            for (int k = 0; k < 750; ++k) {
+                processo::Processo l("/usr/bin/setpriv", "/", {"HOME=" + home.caminho(), "XDG_DATA_HOME",
+                                                               "XDG_CACHE_HOME=" + s, "LC_ALL=C", "DISPLAY"}, como);
+                if (!l.espera(10s)) ++sem_fim;
+            }
+        });
+    for (auto& t : levas) t.join();
+    EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "the neighbour gave up";
+    kill(v, SIGKILL);
+    waitpid(v, nullptr, 0);
+    EXPECT_EQ(sem_fim, 0) << "starts that did not end";
+    EXPECT_EQ(entradas(home.caminho()), antes);
+    for (const char* n : {"mar.bmp", "Objeto1b.bmp"})
+        EXPECT_TRUE(processo::conteudo(propria(n)) == processo::conteudo(instalada(n))) << n << " is not as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Partilhada, Vizinho, ::testing::Values(false, true),
+                         [](const auto& i) { return std::string(i.param ? "StickyWithAGroup" : "WritableByAll"); });
 
 }  // namespace
