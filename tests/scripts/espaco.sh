@@ -6,8 +6,8 @@
 # benchmarks (whose frame counter is preloaded; the launcher's, from a
 # staged install). Run: espaco.sh CHECKOUT
 set -eu
-# shellcheck source-path=SCRIPTDIR source=arnes/arvore.sh
-. "$(dirname -- "$0")/arnes/arvore.sh"
+# shellcheck source-path=SCRIPTDIR source=../arnes/arvore.sh
+. "$(dirname -- "$0")/../arnes/arvore.sh"
 fonte=$1
 [ -e "$fonte/.git" ] || { echo "$fonte is no git checkout: nothing to clone"; exit 77; }
 base=$(mktemp -d /tmp/jogo-espaco-XXXXXX)

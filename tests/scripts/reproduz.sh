@@ -15,8 +15,8 @@
 # variation that cannot run here is left out with a note.
 # Run: reproduz.sh CHECKOUT
 set -eu
-# shellcheck source-path=SCRIPTDIR source=arnes/arvore.sh
-. "$(dirname -- "$0")/arnes/arvore.sh"
+# shellcheck source-path=SCRIPTDIR source=../arnes/arvore.sh
+. "$(dirname -- "$0")/../arnes/arvore.sh"
 # The test's own git commands, with none of the tester's settings.
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 fonte=$1

@@ -369,7 +369,7 @@ TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore)
 }
 
 // A signal that comes once the game has decided how it ends, at a moment of
-// its end that a preloaded shim (tests/sinal_no_fim.cpp) makes certain: in
+// its end that a preloaded shim (tests/arranque/sinal_no_fim.cpp) makes certain: in
 // the instant after the library's exit puts that signal back to its default
 // action, and once that exit, run at exit, is over. INT, TERM and QUIT, the
 // ones the library puts back, after Escape (0), a refusal with no box to

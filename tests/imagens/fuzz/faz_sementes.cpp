@@ -1,7 +1,7 @@
 // Writes the fuzzer's seeds, a small well-formed file of every kind the game
 // reads, into sementes/; into ruim/ one file the library's reader writes out
 // of bounds on; and into regressoes/ the files the fuzzer once found to get
-// past a weaker check and overflow the library. Run: faz_sementes tests/fuzz
+// past a weaker check and overflow the library. Run: faz_sementes tests/imagens/fuzz
 #include <fstream>
 #include <string>
 

@@ -522,7 +522,7 @@ fi
 # .gitignore and one by info/exclude, the clone's one commit holds the edit,
 # its mode and the added file, no more; the checkout's index and status are
 # as they were.
-# shellcheck source-path=SCRIPTDIR source=arnes/arvore.sh
+# shellcheck source-path=SCRIPTDIR source=../arnes/arvore.sh
 . "$fonte/tests/arnes/arvore.sh"
 arvore="$base/arvore"
 git init -q "$arvore"
@@ -553,8 +553,8 @@ printf '100644 0\t.gitignore\n100755 0\teditado\n100644 0\tnovo\n' | cmp -s - "$
 # The scripts as shellcheck reads them, comum.sh followed.
 if ! command -v shellcheck >/dev/null; then
   falha "no shellcheck here (scripts/test installs it)"
-elif ! shellcheck "$fonte"/scripts/* "$fonte/.ci/run" "$fonte/tests/roteiros.sh" "$fonte/tests/reproduz.sh" \
-    "$fonte/tests/espaco.sh" "$fonte/tests/arnes/arvore.sh" > "$base/shellcheck" 2>&1; then
+elif ! shellcheck "$fonte"/scripts/* "$fonte/.ci/run" "$fonte/tests/scripts/roteiros.sh" "$fonte/tests/scripts/reproduz.sh" \
+    "$fonte/tests/scripts/espaco.sh" "$fonte/tests/arnes/arvore.sh" > "$base/shellcheck" 2>&1; then
   falha "shellcheck on the scripts: $(cat "$base/shellcheck")"
 fi
 
