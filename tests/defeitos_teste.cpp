@@ -31,8 +31,8 @@ struct Defeito {
     const char* nome;
     std::function<void(const apoio::PastaDeJogo&, const std::string& arquivo)> faz;
     // The lines after the file's name; {nome} stands for the name, and
-    // {converte} and {salva} for the lines that make the picture of another
-    // kind there, or one named picture.png, into a BMP for its place.
+    // {converte} and {da_sua} for the lines that make the picture there, or
+    // the player's own from elsewhere, into a BMP for its place.
     std::string motivo;
     Para para = Para::todas;
 };
@@ -80,26 +80,34 @@ std::string em_lugar_de(std::string s, const std::string& de, const std::string&
     return s;
 }
 
-// What makes a picture of another kind, `de`, into the BMP `para` for a
-// sheet or for the sea, as the box says it.
+// What makes a picture that may hold transparency, `de`, into the BMP
+// `para` for a sheet or for the sea, as the box says it.
 std::string converte(const std::string& de, const std::string& para, bool mar) {
     if (mar)
-        return "Save it as a BMP the game reads, with a colour of the sea where it is\n"
-               "transparent: the game leaves out magenta there too, and black shows\n"
-               "through. With ImageMagick, in its folder, with the game's own sea blue\n"
-               "(or one of yours in place of #0D3F6D):\n"
+        return "Save it as a BMP the game reads, with the sea's blue behind what is\n"
+               "transparent in it: the game leaves magenta out of the sea too, and black\n"
+               "would show there (put a colour of your sea in place of #0D3F6D if you\n"
+               "like). With ImageMagick, in its folder:\n"
                "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n"
                "  BMP3:" + para + "\n"
                "In GIMP: with the background colour set to a colour of your sea, choose\n"
                "Image > Flatten Image; then File > Export As, under this name; in the\n"
                "BMP options, tick \"Do not write color space information\" and, under\n"
                "Advanced Options, choose 24 bits (R8 G8 B8).";
-    return "Save it as a BMP the game reads, with magenta (#FF00FF) where it is\n"
-           "transparent: the sea shows through that colour alone. With ImageMagick,\n"
-           "in its folder:\n"
-           "convert " + de + " -fuzz 20% -transparent magenta \\\n"
-           "  -background magenta -flatten -type TrueColor BMP3:" + para + "\n" +
+    return "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
+           "transparent in it: the sea shows through that colour alone. With\n"
+           "ImageMagick, in its folder:\n"
+           "convert " + de + " -background magenta -flatten -type TrueColor \\\n"
+           "  BMP3:" + para + "\n" +
            gimp_da_folha();
+}
+
+// The player's own picture, wherever it is, saved as the file `arquivo`.
+std::string da_sua(const std::string& arquivo, bool mar) {
+    const std::string de = mar ? "sea.png" : "boat.png";
+    const std::string t = converte(de, arquivo, mar);
+    return "From a PNG of yours, here called " + de + ", with ImageMagick, in its\nfolder:\n" +
+           t.substr(t.find("convert "));
 }
 
 const Defeito defeitos[] = {
@@ -107,12 +115,10 @@ const Defeito defeitos[] = {
      "The file is empty.\nCopy or save the picture there again."},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
      "It is not a BMP image the game can read.\n"
-     "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n{salva}"},
+     "Save your picture as a BMP the game reads, under this name.\n{da_sua}"},
     {"Png", [](auto& p, auto& a) { p.grava_bytes(a, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, png},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
-     "Its header is 124 bytes long, a newer kind the game cannot read.\n"
-     "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-     "in GIMP with \"Do not write color space information\"."},
+     "Its header is 124 bytes long, a newer kind the game cannot read.\n{converte}"},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
      "The file is cut short (2160027 bytes of 4320054).\n"
      "It was not copied or saved whole: copy or save it again."},
@@ -146,8 +152,8 @@ const Defeito defeitos[] = {
      Para::mar},
 };
 
-// What the box says of a fault in that picture.
-std::string motivo(const Defeito& d, const std::string& arquivo) {
+// What the box says of a fault in that picture, at `completo`.
+std::string motivo(const Defeito& d, const std::string& arquivo, const std::string& completo) {
     const bool mar = arquivo == "mar.bmp";
     const std::string recorte =
         mar ? "Crop it to 800 x 1800, do not scale it: scaled, it would no longer\n"
@@ -159,16 +165,10 @@ std::string motivo(const Defeito& d, const std::string& arquivo) {
               "  BMP3:" + arquivo;
     const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
                                "over the template sheet, which has each frame in its place:\n"
-                               MODELO_ARQUIVO "\n"
-                               "and save it under this name as a BMP the game reads; from a PNG, with\n"
-                               "ImageMagick, in its folder:\n"
-                               "convert boat.png -fuzz 20% -transparent magenta \\\n"
-                               "  -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n" +
-                               gimp_da_folha();
+                               MODELO_ARQUIVO "\nand save it as a PNG.\n" + da_sua(completo, false);
     std::string m = em_lugar_de(d.motivo, "{converte}", converte("{nome}", "{nome}", mar));
-    // Nothing to convert from: the lines for a picture named picture.png.
-    const std::string salva = converte("picture.png", "{nome}", mar);
-    m = em_lugar_de(m, "{salva}", salva.substr(salva.find("convert ")));
+    // Nothing to convert from: the player's own picture.
+    m = em_lugar_de(m, "{da_sua}", da_sua(completo, mar));
     m = em_lugar_de(em_lugar_de(m, "{recorte}", recorte), "{modelo}", modelo);
     return em_lugar_de(m, "{nome}", arquivo);
 }
@@ -189,10 +189,11 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
-    EXPECT_EQ(*texto, "Cannot load " + std::filesystem::canonical(pasta.caminho(arquivo)).string() + ":\n" +
-                          motivo(d, arquivo) + "\n");
+    const std::string completo = std::filesystem::canonical(pasta.caminho(arquivo)).string();
+    EXPECT_EQ(*texto, "Cannot load " + completo + ":\n" + motivo(d, arquivo, completo) + "\n");
     std::istringstream linhas(*texto);
-    for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO) << l;
+    for (std::string l; std::getline(linhas, l);)
+        EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO || l == "  BMP3:" + completo) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
     EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
     EXPECT_LT(pico_de_memoria(jogo.pid()), 200 * 1024) << "KiB, refusing must not cost memory";

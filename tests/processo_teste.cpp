@@ -385,12 +385,26 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
     std::cout << "played " << jogou << ", refused " << recusou << ", failed " << falhas.size() << " of 40\n";
 }
 
-// Started elsewhere, a player needs to know where the game looked.
+// One picture gone from the folder that holds the others: the game was
+// started in the right place, and the box says what is there and how to put
+// the missing one there from the player's own.
 std::string falta(const std::string& nome, const std::string& pasta) {
-    return "Cannot load " + pasta + "/Arquivos/Imagens/" + nome +
-           ":\nNo such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
-           "Looked for in the working directory:\n" +
-           pasta + "\n";
+    std::string ha;
+    for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
+        if (nome != n) ha += (ha.empty() ? "" : " and ") + std::string(n);
+    const std::string arquivo = pasta + "/Arquivos/Imagens/" + nome;
+    const std::string gimp = "Image > Flatten Image; then File > Export As, under this name; in the\n"
+                             "BMP options, tick \"Do not write color space information\" and, under\n"
+                             "Advanced Options, choose 24 bits (R8 G8 B8).\n";
+    return "Cannot load " + arquivo + ":\nNo such file or directory.\nIts folder holds " + ha + " but not " + nome +
+           ": put a\npicture there under that name.\n" +
+           (nome == "mar.bmp" ? "From a PNG of yours, here called sea.png, with ImageMagick, in its\nfolder:\n"
+                                "convert sea.png -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:" +
+                                    arquivo + "\nIn GIMP: with the background colour set to a colour of your sea, choose\n"
+                              : "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n"
+                                "convert boat.png -background magenta -flatten -type TrueColor \\\n  BMP3:" +
+                                    arquivo + "\nIn GIMP: with the background colour set to FF00FF, choose\n") +
+           gimp;
 }
 
 // A signal while a refusal is shown closes the box at once, and the game

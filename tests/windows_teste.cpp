@@ -667,7 +667,7 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
             "magick t -resize 800x585! t\n"
             "magick t -duplicate 3 -append t\n"
             "magick t -crop 800x1800+0+0 +repage t\n"
-            "magick t BMP3:mar.bmp\n"
+            "magick t -type TrueColor BMP3:mar.bmp\n"
             "del t",
             {arquivo});
     EXPECT_EQ(aperta_ok(d, caixa, *jogo), std::optional<int>(0));
@@ -736,12 +736,12 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
         {"a PNG", "", "jogo.exe",
          "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
              "It is a PNG picture, not a BMP.\n"
-             "Save it as a BMP the game reads, with a colour of the sea where it is transparent: the game "
-             "leaves out magenta there too, and black shows through. With ImageMagick, in its folder, with the "
-             "game's own sea blue (or one of yours in place of #0D3F6D):\n"
+             "Save it as a BMP the game reads, with the sea's blue behind what is transparent in it: the game "
+             "leaves magenta out of the sea too, and black would show there (put a colour of your sea in place "
+             "of #0D3F6D if you like). With ImageMagick, in its folder:\n"
              "magick mar.bmp PNG:t\n"
              "magick t -background \"#0D3F6D\" -flatten t\n"
-             "magick t BMP3:mar.bmp\n"
+             "magick t -type TrueColor BMP3:mar.bmp\n"
              "del t\n"
              "In GIMP: with the background colour set to a colour of your sea, choose Image > Flatten Image; "
              "then File > Export As, under this name; in the BMP options, tick \"Do not write color space "
