@@ -15,6 +15,7 @@
 #include "bmp_feito.h"
 #include "imagens/imagem_bmp.h"
 #include "imagens/mensagem.h"
+#include "mundo/mundo.h"
 
 namespace {
 
@@ -397,6 +398,85 @@ TEST_F(ImagemRecusada, OneMissingAmongTheOthersNamesWhatIsThereAndWhatIsNot) {
                                      "No such file or directory.\n"
                                      "Its folder holds mar.bmp but not Objeto1b.bmp: put a picture there under\n"
                                      "that name.\n" + da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
+}
+
+// The checked-in Markdown shows the table's recipes (receitas.h), not copies
+// of its own: each block of commands in it is what the table writes for some
+// kind of picture and place, from the file it starts with to the one it
+// saves; the README holds the three the manual page and README.txt show too,
+// and its sample box is what the game says.
+std::string le(const std::string& arquivo) {
+    std::ostringstream s;
+    s << std::ifstream(arquivo).rdbuf();
+    return s.str();
+}
+std::vector<std::string> linhas_de(const std::string& texto) {
+    std::vector<std::string> v;
+    std::istringstream entrada(texto);
+    for (std::string l; std::getline(entrada, l);) v.push_back(l);
+    return v;
+}
+
+TEST(Documentos, EveryRecipeTheMarkdownShowsIsWhatTheTableWrites) {
+    using imagem::Vaga;
+    const std::string mar = mundo::nome_do_arquivo(mundo::imagem_mar);
+    const std::string folha = mundo::nome_do_arquivo(mundo::imagem_jogador1);
+    const std::string readme = le(FONTE_DIR "/README.md");
+    for (const char* doc : {"README.md", "docs/imagens.md"}) {
+        SCOPED_TRACE(doc);
+        const std::vector<std::string> linhas = linhas_de(le(std::string(FONTE_DIR "/") + doc));
+        int blocos = 0;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            if (linhas[i].rfind("    convert ", 0) != 0) continue;
+            std::vector<std::string> bloco;
+            for (bool continua = true; continua && i < linhas.size(); ++i) {
+                bloco.push_back(linhas[i].substr(4));
+                continua = bloco.back().back() == '\\';
+            }
+            --i;
+            std::istringstream palavras(bloco.front());
+            std::string origem;
+            palavras >> origem >> origem;
+            const std::string destino = bloco.back().substr(bloco.back().rfind("BMP3:") + 5);
+            const Vaga vaga = destino == mar ? Vaga::mar : Vaga::folha;
+            std::vector<receita::Receita> todas{receita::recorta(vaga), receita::ladrilha()};
+            for (const bool t : {false, true})
+                for (const bool p : {false, true}) todas.push_back(receita::converte({t, p}, vaga, "PNG"));
+            bool achou = false;
+            for (const receita::Receita& r : todas)
+                achou = achou || receita::comandos(r, vaga, origem, destino, receita::Sistema::posix) == bloco;
+            std::string visto;
+            for (const std::string& l : bloco) visto += l + "\n";
+            EXPECT_TRUE(achou) << "a recipe the table does not write:\n" << visto;
+            ++blocos;
+        }
+        EXPECT_GT(blocos, 0) << "no recipe found in it";
+    }
+    const struct {
+        receita::Receita r;
+        Vaga vaga;
+        const char* de;
+        std::string para;
+    } mostradas[] = {
+        {receita::converte({true, false}, Vaga::mar, "PNG"), Vaga::mar, "sea.png", mar},
+        {receita::converte({true, false}, Vaga::folha, "PNG"), Vaga::folha, "boat.png", folha},
+        {receita::converte({false, true}, Vaga::folha, "JPEG"), Vaga::folha, "boat.jpg", folha},
+    };
+    for (const auto& m : mostradas) {
+        std::string bloco;
+        for (const std::string& l : receita::comandos(m.r, m.vaga, m.de, m.para, receita::Sistema::posix))
+            bloco += "    " + l + "\n";
+        EXPECT_NE(readme.find("\n\n" + bloco + "\n"), std::string::npos) << "README.md does not show\n" << bloco;
+    }
+    // The box for a PNG saved under a sheet's name, word for word.
+    apoio::PastaDeJogo pasta;
+    pasta.grava_bytes("png.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const std::string arquivo = "/home/player/.local/share/jogo/Arquivos/Imagens/" + folha;
+    std::string caixa;
+    for (const std::string& l :
+         linhas_de(mensagem::imagem_recusada(arquivo, bmp::examina(pasta.caminho("png.bmp").c_str()), Vaga::folha)))
+        caixa += "    " + l + "\n";
+    EXPECT_NE(readme.find("\n\n" + caixa + "\n"), std::string::npos) << "README.md's sample box is not\n" << caixa;
 }
 
 }  // namespace
