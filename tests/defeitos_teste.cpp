@@ -521,6 +521,10 @@ std::string imagemagick(const std::string& pasta, const std::string& comando) {
     return s.status == 0 ? "" : comando + ": " + s.texto;
 }
 
+// Where the advice to follow is read: the game's box, or a document that
+// shows a recipe, as the player reads it.
+enum class Fonte { caixa, manual, readme };
+
 struct Caso {
     const char* nome;
     // Makes the mistake in the game's folder of pictures; an error, if any.
@@ -531,7 +535,18 @@ struct Caso {
     // After the box's commands, the rest of its advice ("copy your picture
     // there again"), as the player does it.
     std::function<std::string(const std::string& imagens)> depois = {};
+    Fonte fonte = Fonte::caixa;
+    // In a document, the recipe for the player's file of this name.
+    const char* origem = nullptr;
+    // The player's own picture lies in a folder of its own, fora(imagens),
+    // and the commands run there.
+    bool de_fora = false;
 };
+
+// The player's folder beside the game's: Arquivos/../fora.
+std::string fora(const std::string& imagens) {
+    return std::filesystem::path(imagens).parent_path().parent_path().string() + "/fora";
+}
 
 std::string folha_do_jogo(const char* n) { return std::string(ARTE_DIR) + "/" + n; }
 
@@ -551,6 +566,28 @@ void sem_preto(const janela::Imagem& img, int azul = 0) {
     EXPECT_GE(n, azul) << "pixels of the sea's blue, where the picture was transparent";
 }
 
+// The player's picture as a player makes one from the game's own, `de`
+// (ImageMagick's `-transparent` where it is magenta, or a JPEG): the file
+// `para`, of the kind `como` (PNG:), the picture it stands for gone.
+std::string faz(const std::string& imagens, const std::string& de, const std::string& opcoes, const std::string& como,
+                const std::string& para) {
+    return imagemagick(imagens, "convert " + de + " " + opcoes + " " + como + processo::aspas(para) + " && rm " + de);
+}
+// One step of the player's, then the next, once the first has done.
+std::string e_entao(const std::string& erro, const std::function<std::string()>& proximo) {
+    return erro.empty() ? proximo() : erro;
+}
+std::string transparente(const std::string& imagens, const std::string& de, const std::string& para) {
+    return faz(imagens, de, "-transparent magenta", "PNG:", para);
+}
+// Rows 1000 to 1400 of the sea transparent: wherever the sea stands, the
+// window shows 200 of them at least. A transparent block copied in:
+// ImageMagick 7 ignores -region for -alpha.
+std::string mar_transparente(const std::string& imagens, const std::string& para) {
+    return faz(imagens, "mar.bmp",
+               "-alpha set \\( -size 800x401 xc:none \\) -geometry +0+1000 -compose Copy -composite", "PNG:", para);
+}
+
 const Caso casos_de_conselho[] = {
     // As ImageMagick saves it by default, and as many programs do.
     {"JpegSheet92", [](auto& i) { return imagemagick(i, "convert Objeto2b.bmp -quality 92 JPEG:Objeto2b.bmp"); },
@@ -560,15 +597,23 @@ const Caso casos_de_conselho[] = {
     {"TransparentPngSheet",
      [](auto& i) { return imagemagick(i, "convert Objeto1b.bmp -transparent magenta PNG:Objeto1b.bmp"); },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
-    // Rows 1000 to 1400 of the sea transparent: wherever the sea stands, the
-    // window shows 200 of them at least.
-    {"TransparentPngSea",
-     [](auto& i) {
-         // A transparent block copied in: ImageMagick 7 ignores -region for -alpha.
-         return imagemagick(i, "convert mar.bmp -alpha set \\( -size 800x401 xc:none \\) -geometry +0+1000 "
-                               "-compose Copy -composite PNG:mar.bmp");
-     },
+    {"TransparentPngSea", [](auto& i) { return e_entao(mar_transparente(i, "mar.png"), [&] { return imagemagick(i, "mv mar.png mar.bmp"); }); },
      [](auto& img) { sem_preto(img, 800 * 150); }},
+    // What a plain `convert boat.png Objeto1b.bmp` writes: the newer header,
+    // with the transparency kept.
+    {"NewerHeaderSheet",
+     [](auto& i) {
+         return e_entao(transparente(i, "Objeto1b.bmp", "boat.png"), [&] { return faz(i, "boat.png", "", "", "Objeto1b.bmp"); });
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
+    {"NewerHeaderSea", [](auto& i) { return e_entao(mar_transparente(i, "sea.png"), [&] { return faz(i, "sea.png", "", "", "mar.bmp"); }); },
+     [](auto& img) { sem_preto(img, 800 * 150); }},
+    // The shipped sea: a JPEG of the fixture's takes some of its dark rows to black.
+    {"JpegSea",
+     [](auto& i) {
+         return imagemagick(i, "convert " + processo::aspas(folha_do_jogo("mar.bmp")) + " -quality 92 JPEG:mar.bmp");
+     },
+     [](auto& img) { sem_preto(img); }},
     {"SeaTooLarge",
      [](auto& i) { return imagemagick(i, "convert mar.bmp -extent 800x5265 -type TrueColor BMP3:mar.bmp"); },
      [](auto& img) { sem_preto(img); }},
@@ -577,11 +622,13 @@ const Caso casos_de_conselho[] = {
      [](auto& img) { sem_preto(img); }},
     // The template, painted: a block of green in the down frame, (31, 25)
     // to (120, 338) in the sheet, half that from (250, 250) in the window.
+    // Saved as boat.png in the player's own folder.
     {"SheetTooSmall",
      [](auto& i) {
          const std::string e = imagemagick(i, "convert Objeto1b.bmp -crop 600x300+0+0 -type TrueColor BMP3:Objeto1b.bmp");
-         return e.empty() ? imagemagick(i, "convert " + processo::aspas(MODELO_ARQUIVO) +
-                                               " -fill '#00FF80' -draw 'rectangle 31,25 120,338' boat.png")
+         std::filesystem::create_directory(fora(i));
+         return e.empty() ? imagemagick(fora(i), "convert " + processo::aspas(MODELO_ARQUIVO) +
+                                                     " -fill '#00FF80' -draw 'rectangle 31,25 120,338' boat.png")
                           : e;
      },
      [](auto& img) {
@@ -594,7 +641,22 @@ const Caso casos_de_conselho[] = {
              }
          EXPECT_EQ(verdes, 45 * 157) << "pixels of the painted block";
          EXPECT_EQ(outros, 0) << "pixels of the frame round it that are not sea (the template's own)";
-     }},
+     },
+     false, {}, Fonte::caixa, nullptr, true},
+    // One picture gone from the folder that holds the others, and the
+    // player's PNG elsewhere; or a file that is no picture in its place.
+    {"OneSheetMissing",
+     [](auto& i) {
+         std::filesystem::create_directory(fora(i));
+         return transparente(i, "Objeto2b.bmp", fora(i) + "/boat.png");
+     },
+     [](auto& img) { limpo(img, "Objeto2b.bmp", 450, 0); }, false, {}, Fonte::caixa, nullptr, true},
+    {"NotAPictureSea",
+     [](auto& i) {
+         std::filesystem::create_directory(fora(i));
+         return e_entao(mar_transparente(i, fora(i) + "/sea.png"), [&] { return imagemagick(i, "echo notes > mar.bmp"); });
+     },
+     [](auto& img) { sem_preto(img, 800 * 150); }, false, {}, Fonte::caixa, nullptr, true},
     {"CaseNearMiss", [](auto& i) { return imagemagick(i, "mv Objeto1b.bmp objeto1b.bmp"); },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
     {"PngNearMiss",
@@ -625,7 +687,50 @@ const Caso casos_de_conselho[] = {
          return chown(i.c_str(), 0, 0) == 0 ? "" : std::string("chown failed");
      },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    // The recipes the manual page and the README show, for the player's
+    // own pictures in their folder: a sea and a sheet drawn on
+    // transparency, and a sheet saved as a JPEG.
+    {"ManualPagePngSea", [](auto& i) { return mar_transparente(i, "sea.png"); },
+     [](auto& img) { sem_preto(img, 800 * 150); }, false, {}, Fonte::manual, "sea.png"},
+    {"ManualPagePngSheet", [](auto& i) { return transparente(i, "Objeto1b.bmp", "boat.png"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, false, {}, Fonte::manual, "boat.png"},
+    {"ManualPageJpegSheet", [](auto& i) { return faz(i, "Objeto1b.bmp", "-quality 75", "JPEG:", "boat.jpg"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 1); }, false, {}, Fonte::manual, "boat.jpg"},
+    {"ReadmePngSea", [](auto& i) { return mar_transparente(i, "sea.png"); },
+     [](auto& img) { sem_preto(img, 800 * 150); }, false, {}, Fonte::readme, "sea.png"},
+    {"ReadmePngSheet", [](auto& i) { return transparente(i, "Objeto1b.bmp", "boat.png"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, false, {}, Fonte::readme, "boat.png"},
+    {"ReadmeJpegSheet", [](auto& i) { return faz(i, "Objeto1b.bmp", "-quality 75", "JPEG:", "boat.jpg"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 1); }, false, {}, Fonte::readme, "boat.jpg"},
 };
+
+// A document as the player reads it: the manual page as an install writes
+// it, laid out by groff as man shows it, or the README as it is.
+std::string documento(Fonte f) {
+    if (f == Fonte::readme) return processo::conteudo(FONTE_DIR "/README.md");
+    processo::Pasta palco;
+    const processo::Saida s =
+        processo::roda("DESTDIR=" + processo::aspas(palco.caminho()) + " " + processo::aspas(CMAKE_BIN) +
+                       " -DCMAKE_INSTALL_PREFIX=/usr -P " + processo::aspas(BUILD_DIR "/pacote/gerados.cmake") +
+                       " >/dev/null && gzip -dc " + processo::aspas(palco.caminho() + "/usr/share/man/man6/jogo.6.gz") +
+                       " | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou");
+    return s.status == 0 ? s.texto : "";
+}
+
+// The recipe a document gives for the file `origem`: the command that
+// starts with it and the lines it goes on to, as they read.
+std::string receita_em(const std::string& texto, const std::string& origem) {
+    std::string script;
+    bool continua = false;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        l.erase(0, l.find_first_not_of(' '));
+        const bool comeca = script.empty() && l.rfind("convert " + origem + " ", 0) == 0;
+        if (continua || comeca) script += l + "\n";
+        continua = (continua || comeca) && !l.empty() && l.back() == '\\';
+    }
+    return script;
+}
 
 class Conselho : public ::testing::TestWithParam<int> {};
 
@@ -644,7 +749,10 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
     ASSERT_EQ(c.erra(imagens), "");
     janela::Servidor x;
     std::string texto;
-    {
+    if (c.fonte != Fonte::caixa) {
+        texto = documento(c.fonte);
+        ASSERT_FALSE(texto.empty());
+    } else {
         Jogo jogo(x, pasta.raiz(), c.como_ninguem);
         const auto caixa = janela::mensagem(jogo.processo->pid(), 15s);
         ASSERT_TRUE(caixa) << "no box; stderr: " << jogo.processo->erro();
@@ -655,9 +763,9 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
         EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
         EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(255));
     }
-    const std::string script = comandos(texto);
-    ASSERT_FALSE(script.empty()) << "no command in the box:\n" << texto;
-    const processo::Saida feito = segue(script, imagens, c.como_ninguem);
+    const std::string script = c.origem ? receita_em(texto, c.origem) : comandos(texto);
+    ASSERT_FALSE(script.empty()) << "no command in the advice:\n" << texto;
+    const processo::Saida feito = segue(script, c.de_fora ? fora(imagens) : imagens, c.como_ninguem);
     ASSERT_EQ(feito.status, 0) << "the box's commands failed:\n" << script << feito.texto;
     if (c.depois) ASSERT_EQ(c.depois(imagens), "");
 
