@@ -150,8 +150,9 @@ std::string caminho_completo(const std::string& caminho) {
 std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame, Vaga vaga) {
     Texto t;
     const std::string completo = caminho_completo(caminho), nome = nome_de(completo);
+    // Windows' box breaks a line as it likes: the path has a line of its own.
     const std::string cabeca = "Cannot load " + completo + ":";
-    if (colunas(cabeca) <= receita::largura) {
+    if (receita::este == receita::Sistema::posix && colunas(cabeca) <= receita::largura) {
         t.linha(cabeca);
     } else {
         t.linha("Cannot load this picture:");
