@@ -6,6 +6,9 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -829,6 +832,7 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
     pasta.grava("mar.bmp", apoio::mar_numerado(800, 1200));
     const std::string imagens = std::filesystem::canonical(pasta.caminho("")).string();
     janela::Servidor x;
+    std::string comandos_da_nota;
     {
         Jogo jogo(x, pasta.raiz());
         const Window w = janela::janela_do_jogo(x.d(), 15s);
@@ -848,12 +852,13 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         EXPECT_EQ(nota->args.back(), texto);
         EXPECT_TRUE(nota->tem("-title", "Jogo"));
         EXPECT_TRUE(nota->tem("-timeout", "30")) << "it closes by itself";
-        EXPECT_NE(nota->pai, jogo.processo->pid()) << "the game's child, left to reap";
+        EXPECT_EQ(nota->pai, jogo.processo->pid()) << "the game's child, which goes with it";
         std::optional<bool> teclado;
         for (int i = 0; i < 100 && !teclado; ++i, std::this_thread::sleep_for(20ms))
             teclado = aceita_teclado(x.d(), DefaultRootWindow(x.d()));
         EXPECT_EQ(teclado, std::optional<bool>(false)) << "a window manager would give the note the keyboard";
         EXPECT_EQ(jogo.processo->erro(), texto) << "on standard error, once";
+        comandos_da_nota = comandos(nota->args.back());
 
         // The game plays on: player 1, Right held, turns right and moves.
         XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
@@ -871,15 +876,222 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         janela::solta(x.d(), "Escape");
     }
     // Its command followed: the sea covers the window, and nothing is noted.
-    const auto nota = xmessage_em(x.nome(), 0ms);
-    ASSERT_TRUE(nota);
-    const processo::Saida feito = segue(comandos(nota->args.back()), imagens);
+    const processo::Saida feito = segue(comandos_da_nota, imagens);
     ASSERT_EQ(feito.status, 0) << feito.texto;
     Jogo jogo(x, pasta.raiz());
     const auto img = janela_ao_jogar(x, *jogo.processo);
     ASSERT_TRUE(img) << jogo.processo->erro();
     sem_preto(*img);
     EXPECT_EQ(jogo.processo->erro(), "");
+}
+
+// A short sea's note, as the game is started with it in a folder of its
+// own: the fixture's pictures, their sea 800 x 1200.
+std::string pasta_com_nota(const apoio::PastaDeJogo& pasta) {
+    partida::grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
+    set_color_depth(24);
+    pasta.grava("mar.bmp", apoio::mar_numerado(800, 1200));
+    return std::filesystem::canonical(pasta.caminho("")).string();
+}
+
+struct Retangulo {
+    int x = 0, y = 0, largura = 0, altura = 0;
+    bool cruza(const Retangulo& o) const {
+        return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
+    }
+};
+// A top-level window's place on the screen, border and all.
+Retangulo onde(Display* d, Window w) {
+    XWindowAttributes a{};
+    Window filho = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
+        return {};
+    return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+// The note's window once it holds still, put in its place: the same in two
+// looks half a second apart.
+std::optional<Retangulo> nota_parada(Display* d) {
+    const Window w = janela::janela_por_classe(d, "xmessage", 15s);
+    if (!w) return std::nullopt;
+    Retangulo antes = onde(d, janela::topo(d, w));
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(500ms);
+        const Retangulo agora = onde(d, janela::topo(d, w));
+        if (agora.x == antes.x && agora.y == antes.y && agora.largura > 0) return agora;
+        antes = agora;
+    }
+    return std::nullopt;
+}
+
+// Without a window manager the server sends a key to the window under the
+// pointer. Wherever the pointer is over the game's window, the game's keys
+// reach the game while its note is up: beside the window where the screen
+// has room for the note, or, where it has none (1024 x 768 has none for an
+// 800 x 600 window and this note), in the corner that covers least of it,
+// letting the pointer through. Either way the note lies on the screen whole.
+TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItOnTheScreen) {
+    for (const std::string& tamanho : {"1024x768", "1600x1000"}) {
+        SCOPED_TRACE(tamanho);
+        apoio::PastaDeJogo pasta;
+        pasta_com_nota(pasta);
+        janela::Servidor x(24, tamanho);
+        Display* d = x.d();
+        Jogo jogo(x, pasta.raiz());
+        const Window w = janela::janela_do_jogo(d, 15s);
+        ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
+        ASSERT_TRUE(janela::espera_quadro(d, w, 15s));
+        const auto nota = nota_parada(d);
+        ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
+        const Retangulo janela = onde(d, janela::topo(d, w));
+        const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
+        EXPECT_TRUE(nota->x >= 0 && nota->y >= 0 && nota->x + nota->largura <= tw && nota->y + nota->altura <= th)
+            << "the note at " << nota->x << ", " << nota->y << ", " << nota->largura << " x " << nota->altura
+            << " runs off the screen";
+        const bool ha_lugar = tw - janela.largura >= nota->largura || th - janela.altura >= nota->altura;
+        EXPECT_EQ(nota->cruza(janela), !ha_lugar) << "the note at " << nota->x << ", " << nota->y;
+        // Corners, edges and middle of the game's window, and the middle of
+        // the part the note covers, if any.
+        std::vector<std::pair<int, int>> pontos;
+        for (const int px : {2, 400, 797})
+            for (const int py : {2, 300, 597}) pontos.emplace_back(janela.x + px, janela.y + py);
+        if (nota->cruza(janela))
+            pontos.emplace_back((std::max(nota->x, janela.x) + std::min(nota->x + nota->largura, 800)) / 2,
+                                (std::max(nota->y, janela.y) + std::min(nota->y + nota->altura, 600)) / 2);
+        // As a bare server starts: the keyboard goes where the pointer is
+        // (finding the windows above gave it to them).
+        XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+        const char* teclas[] = {"Right", "Left"};
+        for (std::size_t i = 0; i < pontos.size(); ++i) {
+            const auto [px, py] = pontos[i];
+            SCOPED_TRACE("the pointer at " + std::to_string(px) + ", " + std::to_string(py));
+            XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, px, py);
+            XSync(d, False);
+            const partida::Figura antes = partida::le(janela::captura(d, w)).jogador[0];
+            janela::aperta(d, teclas[i % 2]);
+            partida::Figura agora = antes;
+            for (int k = 0; k < 200 && agora == antes; ++k, std::this_thread::sleep_for(50ms))
+                agora = partida::le(janela::captura(d, w)).jogador[0];
+            janela::solta(d, teclas[i % 2]);
+            EXPECT_FALSE(agora == antes) << teclas[i % 2] << " did not move player 1: " << partida::texto(0, agora);
+        }
+        janela::aperta(d, "Escape");
+        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(0)) << "Escape, the pointer where the note is";
+        janela::solta(d, "Escape");
+    }
+}
+
+// The note goes with its game, however the game ends, so that a new start
+// never shows the last one's.
+TEST(Nota, GoesWithItsGameHoweverItEnds) {
+    apoio::PastaDeJogo pasta;
+    pasta_com_nota(pasta);
+    janela::Servidor x;
+    for (const int sinal : {0, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sinal ? strsignal(sinal) : "Escape");
+        Jogo jogo(x, pasta.raiz());
+        const Window w = janela::janela_do_jogo(x.d(), 15s);
+        ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
+        ASSERT_TRUE(janela::janela_por_classe(x.d(), "xmessage", 15s)) << "no note";
+        if (sinal) {
+            jogo.processo->sinaliza(sinal);
+        } else {
+            XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
+            janela::segura(x.d(), {"Escape"}, 200ms);
+        }
+        ASSERT_TRUE(jogo.processo->espera(10s)) << "the game did not end";
+        EXPECT_TRUE(janela::sem_mensagem(x.d(), 5s)) << "the note outlived its game";
+    }
+}
+
+// The note holds no descriptor of the game's (`jogo 3>&1 | cat` waited for
+// it), and neither box says anything of its own on the game's standard
+// error: with the X server gone, xmessage's words on the broken connection
+// go nowhere.
+TEST(Nota, HoldsNoDescriptorOfTheGamesAndNoBoxWritesOnTheGamesStandardError) {
+    apoio::PastaDeJogo pasta;
+    pasta_com_nota(pasta);
+    processo::Pasta aqui;
+    const std::string outro = aqui.caminho() + "/descritor";
+    {
+        janela::Servidor x;
+        processo::Pasta home;
+        std::vector<std::string> args{"-c", "exec 3>\"$0\"; exec \"$@\"", outro};
+        for (const std::string& a : processo::comando(JOGO_BIN)) args.push_back(a);
+        processo::Processo jogo("/bin/sh", pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
+        const auto nota = xmessage_em(x.nome(), 15s);
+        ASSERT_TRUE(nota) << "no note; stderr: " << jogo.erro();
+        std::vector<std::string> seus;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(nota->pid) + "/fd")) {
+            std::error_code erro;
+            const std::string alvo = std::filesystem::read_symlink(e.path(), erro).string();
+            if (alvo != "/dev/null" && alvo.rfind("socket:", 0) != 0) seus.push_back(e.path().filename().string() + " " + alvo);
+        }
+        EXPECT_EQ(seus, std::vector<std::string>{}) << "descriptors the note holds";
+        x.mata();
+        ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
+        EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
+    }
+    std::filesystem::remove(pasta.caminho("Objeto2b.bmp"));
+    janela::Servidor x;
+    processo::Pasta home;
+    processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
+    const auto texto = janela::mensagem(jogo.pid(), 15s);
+    ASSERT_TRUE(texto) << "no box; stderr: " << jogo.erro();
+    x.mata();
+    ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
+    EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
+    EXPECT_EQ(jogo.erro().rfind(*texto, 0), 0u) << "the refusal first: " << jogo.erro();
+}
+
+// The note draws a player's folder in its own letters: it is the same, pixel
+// for pixel, as xmessage draws its text told to as UTF-8, which differs
+// from what it draws told otherwise.
+TEST(Nota, DrawsAFolderInItsOwnLetters) {
+    apoio::PastaDeJogo pasta;
+    const std::string joao = pasta.raiz() + "/jo\u00e3o";
+    std::filesystem::create_directories(joao + "/Arquivos");
+    pasta_com_nota(pasta);
+    std::filesystem::rename(pasta.raiz() + "/Arquivos/Imagens", joao + "/Arquivos/Imagens");
+    janela::Servidor x;
+    std::vector<std::string> linha;
+    janela::Imagem nota;
+    {
+        Jogo jogo(x, joao);
+        ASSERT_TRUE(nota_parada(x.d())) << "no note; stderr: " << jogo.processo->erro();
+        const auto l = janela::linha_da_mensagem(jogo.processo->pid(), 5s);
+        ASSERT_TRUE(l);
+        linha = *l;
+        ASSERT_NE(linha.back().find("/jo\u00e3o/"), std::string::npos) << linha.back();
+        nota = janela::desenho(x.d(), janela::janela_por_classe(x.d(), "xmessage", 5s));
+        jogo.processo->sinaliza(SIGTERM);
+        ASSERT_TRUE(jogo.processo->espera(10s));
+    }
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), 5s));
+    auto desenho = [&](const char* international) {
+        std::vector<std::string> args(linha.begin() + 1, linha.end() - 1);
+        for (const char* a : {"-xrm", international}) args.push_back(a);
+        args.push_back(linha.back());
+        const std::string xmessage = processo::roda("command -v xmessage").texto;
+        processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/",
+                                 {"DISPLAY=" + x.nome(), "LC_ALL=C.UTF-8"}, args);
+        const Window w = janela::janela_por_classe(x.d(), "xmessage", 10s);
+        if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
+        const janela::Imagem img = janela::desenho(x.d(), w);
+        caixa.sinaliza(SIGTERM);
+        caixa.espera(5s);
+        janela::sem_mensagem(x.d(), 5s);
+        return img;
+    };
+    const janela::Imagem utf8 = desenho("*international: true"), bytes = desenho("*international: false");
+    ASSERT_FALSE(utf8 == bytes) << "xmessage draws the folder the same either way here";
+    if (!(nota == utf8)) {
+        std::filesystem::create_directories(CAPTURAS_DIR);
+        nota.grava(std::string(CAPTURAS_DIR) + "/nota_do_jogo.ppm");
+        utf8.grava(std::string(CAPTURAS_DIR) + "/nota_esperada.ppm");
+        ADD_FAILURE() << "the note does not draw the folder's letters: see " << CAPTURAS_DIR
+                      << "/nota_do_jogo.ppm and nota_esperada.ppm";
+    }
 }
 
 }  // namespace
