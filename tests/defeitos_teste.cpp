@@ -18,6 +18,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "imagens/mensagem.h"
 #include "janela.h"
 #include "partida.h"
 #include "processo.h"
@@ -68,11 +69,14 @@ long pico_de_memoria(pid_t pid) {
     return -1;
 }
 
-std::string gimp_da_folha() {
-    return "In GIMP: with the background colour set to FF00FF, choose\n"
-           "Image > Flatten Image; then File > Export As, under this name; in the\n"
-           "BMP options, tick \"Do not write color space information\" and, under\n"
-           "Advanced Options, choose 24 bits (R8 G8 B8).";
+// GIMP's way, flattening onto magenta or a colour of the sea, to the file
+// `nome`, in the box's lines.
+std::string gimp(bool mar, const std::string& nome) {
+    return mensagem::em_linhas(std::string("In GIMP: with the background colour set to ") +
+                               (mar ? "a colour of your sea" : "FF00FF") +
+                               ", choose Image > Flatten Image; then File > Export As, as " + nome +
+                               "; in the BMP options, tick \"Do not write color space information\" and, under "
+                               "Advanced Options, choose 24 bits (R8 G8 B8).");
 }
 
 const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
@@ -92,17 +96,12 @@ std::string converte(const std::string& de, const std::string& para, bool mar) {
                "would show there (put a colour of your sea in place of #0D3F6D if you\n"
                "like). With ImageMagick, in its folder:\n"
                "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n"
-               "  BMP3:" + para + "\n"
-               "In GIMP: with the background colour set to a colour of your sea, choose\n"
-               "Image > Flatten Image; then File > Export As, under this name; in the\n"
-               "BMP options, tick \"Do not write color space information\" and, under\n"
-               "Advanced Options, choose 24 bits (R8 G8 B8).";
+               "  BMP3:" + para + "\n" + gimp(true, std::filesystem::path(para).filename().string());
     return "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
            "transparent in it: the sea shows through that colour alone. With\n"
            "ImageMagick, in its folder:\n"
            "convert " + de + " -background magenta -flatten -type TrueColor \\\n"
-           "  BMP3:" + para + "\n" +
-           gimp_da_folha();
+           "  BMP3:" + para + "\n" + gimp(false, std::filesystem::path(para).filename().string());
 }
 
 // The player's own picture, wherever it is, saved as the file `arquivo`.
@@ -169,7 +168,7 @@ std::string motivo(const Defeito& d, const std::string& arquivo, const std::stri
     const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
                                "over the template sheet, which has each frame in its place:\n"
                                MODELO_ARQUIVO "\nand save it as a PNG.\n" + da_sua(completo, false);
-    std::string m = em_lugar_de(d.motivo, "{converte}", converte("{nome}", "{nome}", mar));
+    std::string m = em_lugar_de(d.motivo, "{converte}", converte(arquivo, arquivo, mar));
     // Nothing to convert from: the player's own picture.
     m = em_lugar_de(m, "{da_sua}", da_sua(completo, mar));
     m = em_lugar_de(em_lugar_de(m, "{recorte}", recorte), "{modelo}", modelo);
@@ -264,7 +263,7 @@ const DoJogador do_jogador[] = {
          abre(a);
          return a;
      },
-     longo + "It is a PNG picture, not a BMP.\n" + converte("{nome}", "{nome}", false)},
+     longo + "It is a PNG picture, not a BMP.\n" + converte("Objeto1b.bmp", "Objeto1b.bmp", false)},
     // Root reads any file, so the game then runs as nobody.
     {"Unreadable",
      [](auto& a) {

@@ -191,9 +191,9 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
     const std::string boa = apoio::bytes_bmp(703, 359);
     const std::string v5 = apoio::bytes_bmp_v5(703, 359);
     const std::string gimp = "In GIMP: with the background colour set to FF00FF, choose\n"
-                             "Image > Flatten Image; then File > Export As, under this name; in the\n"
-                             "BMP options, tick \"Do not write color space information\" and, under\n"
-                             "Advanced Options, choose 24 bits (R8 G8 B8).";
+                             "Image > Flatten Image; then File > Export As, as x.bmp; in the BMP\n"
+                             "options, tick \"Do not write color space information\" and, under Advanced\n"
+                             "Options, choose 24 bits (R8 G8 B8).";
     // The player's own picture, wherever it is, saved as this file.
     const std::string da_sua = "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n"
                                "convert boat.png -background magenta -flatten -type TrueColor \\\n"

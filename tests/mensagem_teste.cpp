@@ -82,23 +82,18 @@ TEST_F(ImagemRecusada, AMissingFileNamesTheWorkingDirectoryItWasLookedForIn) {
                                                    "Looked for in the working directory:\n" + raiz);
 }
 
-const std::string exporta = "File > Export As, under this name; in the BMP options, tick \"Do not\n"
-                            "write color space information\" and, under Advanced Options, choose 24\n"
-                            "bits (R8 G8 B8).";
-// Nothing to flatten.
-const std::string gimp_so = "In GIMP: File > Export As, under this name; in the BMP options, tick \"Do\n"
-                            "not write color space information\" and, under Advanced Options, choose\n"
-                            "24 bits (R8 G8 B8).";
-const std::string gimp_folha =
-    "In GIMP: with the background colour set to FF00FF, choose\n"
-    "Image > Flatten Image; then File > Export As, under this name; in the\n"
-    "BMP options, tick \"Do not write color space information\" and, under\n"
-    "Advanced Options, choose 24 bits (R8 G8 B8).";
-const std::string gimp_mar =
-    "In GIMP: with the background colour set to a colour of your sea, choose\n"
-    "Image > Flatten Image; then File > Export As, under this name; in the\n"
-    "BMP options, tick \"Do not write color space information\" and, under\n"
-    "Advanced Options, choose 24 bits (R8 G8 B8).";
+// GIMP's way to the file `nome`, after what comes first (flattening it, or
+// nothing), in the box's lines.
+std::string gimp(const std::string& antes, const std::string& nome) {
+    return mensagem::em_linhas("In GIMP: " + antes + "File > Export As, as " + nome +
+                               "; in the BMP options, tick \"Do not write color space information\" and, under "
+                               "Advanced Options, choose 24 bits (R8 G8 B8).");
+}
+const std::string sobre_magenta = "with the background colour set to FF00FF, choose Image > Flatten Image; then ";
+const std::string sobre_o_mar = "with the background colour set to a colour of your sea, choose Image > Flatten Image; then ";
+const std::string pinte = "paint the background over with FF00FF, with no antialiasing; then ";
+const std::string gimp_folha = gimp(sobre_magenta, "Objeto1b.bmp");
+const std::string gimp_mar = gimp(sobre_o_mar, "mar.bmp");
 // Magenta behind what is transparent.
 std::string para_folha(const std::string& de, const std::string& para) {
     return "convert " + de + " -background magenta -flatten -type TrueColor \\\n  BMP3:" + para + "\n";
@@ -118,9 +113,10 @@ std::string para_mar(const std::string& de, const std::string& para) {
     return "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:" + para + "\n";
 }
 // From the player's own PNG, wherever it is, to the file by its path.
-std::string da_sua(const std::string& arquivo) {
+std::string da_sua(const std::string& arquivo, const std::string& nome = "") {
     return "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n" +
-           para_folha("boat.png", arquivo) + gimp_folha;
+           para_folha("boat.png", arquivo) +
+           gimp(sobre_magenta, nome.empty() ? std::filesystem::path(arquivo).filename().string() : nome);
 }
 
 TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsPlace) {
@@ -147,8 +143,7 @@ TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsP
          "  -background magenta -flatten -type TrueColor BMP3:Objeto1b.bmp\n"
          "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
          "no antialiasing.\n"
-         "In GIMP: paint the background over with FF00FF, with no antialiasing;\n"
-         "then " + exporta},
+         + gimp(pinte, "Objeto1b.bmp")},
         // And a WebP may hold transparency too.
         {"webp sheet", "Objeto2b.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::folha,
          "It is a WebP picture, not a BMP.\n"
@@ -160,8 +155,7 @@ TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsP
          "  -background magenta -flatten -type TrueColor BMP3:Objeto2b.bmp\n"
          "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
          "no antialiasing.\n"
-         "In GIMP: paint the background over with FF00FF, with no antialiasing;\n"
-         "then " + exporta},
+         + gimp(pinte, "Objeto2b.bmp")},
         {"png sea", "mar.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::mar,
          "It is a PNG picture, not a BMP.\n" + mar_transparente + para_mar("mar.bmp", "mar.bmp") + gimp_mar},
         {"webp sea", "mar.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::mar,
@@ -170,12 +164,12 @@ TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsP
         {"jpeg sea", "mar.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), Vaga::mar,
          "It is a JPEG picture, not a BMP.\n"
          "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
-         "convert mar.bmp -type TrueColor BMP3:mar.bmp\n" + gimp_so},
+         "convert mar.bmp -type TrueColor BMP3:mar.bmp\n" + gimp("", "mar.bmp")},
         // Nothing to convert from: the player's picture, wherever it is,
         // saved there again.
         {"plain text", "Objeto1b.bmp", "just some words\n", Vaga::folha,
          "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name.\n" + da_sua("{arquivo}")},
+         "Save your picture as a BMP the game reads, under this name.\n" + da_sua("{arquivo}", "Objeto1b.bmp")},
         {"cut short", "Objeto1b.bmp", apoio::bytes_bmp(703, 359).substr(0, 1000), Vaga::folha,
          "The file is cut short (1000 bytes of 758262).\n"
          "It was not copied or saved whole: copy or save it again."},
@@ -287,7 +281,7 @@ TEST_F(ImagemRecusada, ANearMissBesideAMissingPictureIsNamedWithWhatToDo) {
          "Beside it is Mar.jpg, which the game does not read: it is a JPEG\n"
          "picture, not a BMP, and the game reads mar.bmp alone.\n"
          "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
-         "convert Mar.jpg -type TrueColor BMP3:mar.bmp\n" + gimp_so},
+         "convert Mar.jpg -type TrueColor BMP3:mar.bmp\n" + gimp("", "mar.bmp")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -462,11 +456,17 @@ TEST(Documentos, EveryRecipeTheMarkdownShowsIsWhatTheTableWrites) {
         {receita::converte({true, false}, Vaga::folha, "PNG"), Vaga::folha, "boat.png", folha},
         {receita::converte({false, true}, Vaga::folha, "JPEG"), Vaga::folha, "boat.jpg", folha},
     };
+    // Its words, a space for each run of blanks, for its prose.
+    std::string junto;
+    std::istringstream palavras(readme);
+    for (std::string p; palavras >> p;) junto += p + " ";
     for (const auto& m : mostradas) {
         std::string bloco;
         for (const std::string& l : receita::comandos(m.r, m.vaga, m.de, m.para, receita::Sistema::posix))
             bloco += "    " + l + "\n";
         EXPECT_NE(readme.find("\n\n" + bloco + "\n"), std::string::npos) << "README.md does not show\n" << bloco;
+        const std::string gimp = receita::gimp(m.r, m.vaga, m.para);
+        EXPECT_NE(junto.find(" " + gimp), std::string::npos) << "README.md does not say, of GIMP:\n" << gimp;
     }
     // The box for a PNG saved under a sheet's name, word for word.
     apoio::PastaDeJogo pasta;

@@ -597,15 +597,18 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     fs::remove(this->em("Arquivos/Imagens/Objeto2b.bmp"));
     const auto jogo = this->inicia("+msgbox,+font");
     Display* d = this->x->d();
-    // The box is seen on the screen: a light rectangle where the game's
-    // window, centred like it, was.
+    // The box is seen on the screen: a light rectangle centred where the
+    // game's window, centred like it, was, as wide as its longest command
+    // needs, and on the screen whole.
     const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
     ASSERT_GE(caixa.largura(), 250) << "no message box on the screen; stderr: " << jogo->erro();
     ASSERT_GE(caixa.altura(), 90);
     EXPECT_GT(caixa.pontos, caixa.largura() * caixa.altura() * 3 / 4) << "the box is painted over";
     const int gx = (this->ultima.largura - 800) / 2, gy = (this->ultima.altura - 600) / 2;
-    EXPECT_TRUE(caixa.x0 > gx && caixa.y0 > gy && caixa.x1 < gx + 800 && caixa.y1 < gy + 600)
+    const int cx = (caixa.x0 + caixa.x1) / 2, cy = (caixa.y0 + caixa.y1) / 2;
+    EXPECT_TRUE(cx > gx && cy > gy && cx < gx + 800 && cy < gy + 600 && caixa.y0 > gy && caixa.y1 < gy + 600)
         << "the box at " << caixa.x0 << ", " << caixa.y0 << " is not where the window was";
+    EXPECT_TRUE(caixa.x0 >= 0 && caixa.x1 < this->ultima.largura) << "the box runs off the screen";
     if (TypeParam::virtual_) {
         int pretos = 0;
         for (int y = 0; y < this->ultima.altura; ++y)
@@ -622,18 +625,15 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     // Its text: the file by its full Windows path, on a line of its own
     // that the box never breaks, and, the game started in the folder that
     // holds the others, what it holds and the commands that put a picture
-    // of the player's there, short enough for the box, one naming the file.
+    // of the player's there by its path, which the box draws whole.
     const std::string arquivo = no_windows(this->em("")) + "\\Arquivos\\Imagens\\Objeto2b.bmp";
     confere(*jogo,
             "Cannot load this picture:\n" + arquivo + "\nNo such file or directory.\n"
             "Its folder holds mar.bmp and Objeto1b.bmp but not Objeto2b.bmp: put a picture there under that name.\n"
             "From a PNG of yours, here called boat.png, with ImageMagick, in its folder:\n"
-            "magick boat.png PNG:t\n"
-            "magick t -background magenta -flatten t\n"
-            "magick t -type TrueColor BMP3:" + arquivo + "\n"
-            "del t\n"
+            "magick boat.png -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n"
             "In GIMP: with the background colour set to FF00FF, choose Image > Flatten Image; then File > Export "
-            "As, under this name; in the BMP options, tick \"Do not write color space information\" and, under "
+            "As, as Objeto2b.bmp; in the BMP options, tick \"Do not write color space information\" and, under "
             "Advanced Options, choose 24 bits (R8 G8 B8).",
             {arquivo});
 
@@ -668,13 +668,8 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
             "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it scrolls, jumping back every "
             "585 rows. A sea of 800 x 1800 made of copies of its top 800 x 585 (stretched to that size if "
             "smaller) covers it always, and never jumps. With ImageMagick, in its folder:\n"
-            "magick mar.bmp PNG:t\n"
-            "magick t -crop 800x585+0+0 +repage t\n"
-            "magick t -resize 800x585! t\n"
-            "magick t -duplicate 3 -append t\n"
-            "magick t -crop 800x1800+0+0 +repage t\n"
-            "magick t -type TrueColor BMP3:mar.bmp\n"
-            "del t",
+            "magick mar.bmp -crop 800x585+0+0 +repage -resize 800x585! -duplicate 3 -append -crop 800x1800+0+0 "
+            "+repage -type TrueColor BMP3:mar.bmp",
             {arquivo});
     EXPECT_EQ(aperta_ok(d, caixa, *jogo), std::optional<int>(0));
 }
@@ -736,21 +731,17 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
              "start jogo.exe there.\n"
              "Looked for in the working directory:\n" + so,
          {so + "\\Arquivos\\Imagens\\mar.bmp", so}},
-        // Its path is 65 characters: on a line of its own. A sea's
-        // transparent part is made the sea's blue, a step at a time, each
-        // short enough for the box.
+        // Its path on a line of its own; a sea's transparent part made the
+        // sea's blue, in one command the box draws whole.
         {"a PNG", "", "jogo.exe",
          "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
              "It is a PNG picture, not a BMP.\n"
              "Save it as a BMP the game reads, with the sea's blue behind what is transparent in it: the game "
              "leaves magenta out of the sea too, and black would show there (put a colour of your sea in place "
              "of #0D3F6D if you like). With ImageMagick, in its folder:\n"
-             "magick mar.bmp PNG:t\n"
-             "magick t -background \"#0D3F6D\" -flatten t\n"
-             "magick t -type TrueColor BMP3:mar.bmp\n"
-             "del t\n"
+             "magick mar.bmp -background \"#0D3F6D\" -flatten -type TrueColor BMP3:mar.bmp\n"
              "In GIMP: with the background colour set to a colour of your sea, choose Image > Flatten Image; "
-             "then File > Export As, under this name; in the BMP options, tick \"Do not write color space "
+             "then File > Export As, as mar.bmp; in the BMP options, tick \"Do not write color space "
              "information\" and, under Advanced Options, choose 24 bits (R8 G8 B8).",
          {pasta + "\\Arquivos\\Imagens\\mar.bmp"}},
     };
@@ -803,7 +794,7 @@ TEST_F(SobWineSemDesktop, ItsCommandsAndReadmeTxtsFollowedAsWrittenGivePicturesS
             const std::string erro = jogo->erro();
             const auto inicio = erro.find("Cannot load");
             ASSERT_NE(inicio, std::string::npos);
-            texto = erro.substr(inicio, erro.find("del t\r\n", inicio) + 7 - inicio);
+            texto = erro.substr(inicio);
             EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
         }
         std::string script;

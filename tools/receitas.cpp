@@ -3,6 +3,7 @@
 // what the game says: CMakeLists.txt builds it for the build machine (through
 // tools/CMakeLists.txt, even when the game is cross-built), runs it and
 // reads what it prints before it configures those files.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,23 @@ std::string roff(const std::string& texto) {
 }
 
 std::string n(int v) { return std::to_string(v); }
+
+// Prose for a text file: broken at spaces into lines of at most 74
+// characters, each after the first indented by two spaces.
+std::string quebra(const std::string& texto) {
+    std::string s, linha;
+    std::size_t inicio = 0;
+    for (std::size_t fim; inicio < texto.size(); inicio = fim + 1) {
+        fim = std::min(texto.find(' ', inicio), texto.size());
+        const std::string palavra = texto.substr(inicio, fim - inicio);
+        if (!linha.empty() && linha.size() + 1 + palavra.size() > 74) {
+            s += linha + "\n";
+            linha = "  ";
+        }
+        linha += (linha.empty() || linha == "  " ? "" : " ") + palavra;
+    }
+    return s + linha;
+}
 
 }  // namespace
 
@@ -89,6 +107,9 @@ int main() {
         define(std::string("JOGO_RECEITA_") + r.nome, posix);
         define(std::string("JOGO_RECEITA_") + r.nome + "_ROFF", roff(posix));
         define(std::string("JOGO_RECEITA_") + r.nome + "_WINDOWS",
-               junta(receita::comandos(r.r, r.vaga, r.de, r.para, Sistema::windows, true)));
+               junta(receita::comandos(r.r, r.vaga, r.de, r.para, Sistema::windows)));
+        const std::string gimp = receita::gimp(r.r, r.vaga, r.para);
+        define(std::string("JOGO_GIMP_") + r.nome, gimp);
+        define(std::string("JOGO_GIMP_") + r.nome + "_TEXTO", quebra(gimp));
     }
 }

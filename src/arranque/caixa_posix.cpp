@@ -56,14 +56,6 @@ std::vector<std::string> argumentos(const std::string& texto, const std::vector<
 // nowhere, and SIGPIPE at its default, which the game ignores (saida.h).
 pid_t lanca(std::vector<std::string> args) {
     // All of it made before the fork, which copies this thread alone.
-    std::string programa;
-    const char* caminho = std::getenv("PATH");
-    for (std::string resto = caminho ? caminho : ""; programa.empty() && !resto.empty();) {
-        const std::string pasta = resto.substr(0, resto.find(':'));
-        resto.erase(0, std::min(resto.size(), pasta.size() + 1));
-        if (access((pasta + "/xmessage").c_str(), X_OK) == 0) programa = pasta + "/xmessage";
-    }
-    if (programa.empty()) return -1;
     std::vector<char*> argv, ambiente;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -81,9 +73,10 @@ pid_t lanca(std::vector<std::string> args) {
     setpgid(0, 0);
     std::signal(SIGPIPE, SIG_DFL);
     const int nulo = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd) dup2(nulo, fd);
-    for (int fd = 3; fd < ultimo; ++fd) close(fd);
-    execve(programa.c_str(), argv.data(), ambiente.data());
+    for (int fd = 0; fd < ultimo; ++fd)
+        if (fd < 3) dup2(nulo, fd);
+        else close(fd);
+    execvpe(argv[0], argv.data(), ambiente.data());
     _exit(127);
 }
 
@@ -104,65 +97,61 @@ void espera(pid_t caixa) {
     }
 }
 
-// The note's window, on which Xt puts the command that started it.
-Window janela_de(Display* d, const std::string& comando) {
+// Once the note shows (Xt puts the command that started it on its window),
+// it goes beside the game's window wherever the screen has room for it;
+// else in the screen's corner that covers least of the game, where it
+// takes no pointer and so no key from the game (a bare X server sends keys
+// to the window under the pointer).
+void poe_ao_lado(const std::vector<std::string>& args, pid_t nota) {
+    const auto abre = da_xlib<decltype(XOpenDisplay)>("XOpenDisplay");
     const auto arvore = da_xlib<decltype(XQueryTree)>("XQueryTree");
     const auto propriedade = da_xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
     const auto atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
     const auto libera = da_xlib<decltype(XFree)>("XFree");
-    Window r = 0, pai = 0, *filhos = nullptr, achada = 0;
-    unsigned n = 0;
-    if (!arvore || !propriedade || !atomo || !libera || !arvore(d, DefaultRootWindow(d), &r, &pai, &filhos, &n)) return 0;
-    for (unsigned i = 0; i < n && !achada; ++i) {
-        Atom tipo = 0;
-        int formato = 0;
-        unsigned long k = 0, resto = 0;
-        unsigned char* v = nullptr;
-        if (propriedade(d, filhos[i], atomo(d, "WM_COMMAND", False), 0, 1 << 20, False, AnyPropertyType, &tipo,
-                        &formato, &k, &resto, &v) == Success && v) {
-            if (std::string(reinterpret_cast<char*>(v), k) == comando) achada = filhos[i];
-            libera(v);
-        }
-    }
-    if (filhos) libera(filhos);
-    return achada;
-}
-
-// Where the note goes, once its size is known: beside the game's window,
-// wherever the screen has room for it; else in the screen's corner that
-// covers least of the game, where it takes no pointer and so no key from
-// the game (a bare X server sends keys to the window under the pointer).
-void poe_ao_lado(const std::vector<std::string>& args, pid_t nota) {
-    const auto abre = da_xlib<decltype(XOpenDisplay)>("XOpenDisplay");
     const auto atributos = da_xlib<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
     const auto traduz = da_xlib<decltype(XTranslateCoordinates)>("XTranslateCoordinates");
     const auto move = da_xlib<decltype(XMoveWindow)>("XMoveWindow");
     const auto recorta = da_xlib<decltype(XShapeCombineRectangles)>("XShapeCombineRectangles");
     const auto fecha = da_xlib<decltype(XCloseDisplay)>("XCloseDisplay");
-    Display* d = abre && atributos && traduz && move && fecha ? abre(nullptr) : nullptr;
+    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && fecha
+                     ? abre(nullptr) : nullptr;
     if (!d) return;
     std::string comando;
     for (const std::string& a : args) comando += a + '\0';
+    const Window raiz = DefaultRootWindow(d);
+    Window w = 0, r = 0, *filhos = nullptr;
     // Looked for while it starts, as long as a loaded machine may take.
-    Window w = 0, filho = 0;
-    for (int i = 0; i < 500 && !(w = janela_de(d, comando)) && !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0;
-         ++i)
-        pausa();
-    XWindowAttributes j{}, n{};
+    for (int vez = 0; vez < 500 && !w && !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0; ++vez) {
+        unsigned n = 0;
+        if (arvore(d, raiz, &r, &r, &filhos, &n))
+            for (unsigned i = 0; i < n && !w; ++i) {
+                Atom tipo = 0;
+                int formato = 0;
+                unsigned long k = 0, resto = 0;
+                unsigned char* v = nullptr;
+                if (propriedade(d, filhos[i], atomo(d, "WM_COMMAND", False), 0, 1 << 20, False, AnyPropertyType,
+                                &tipo, &formato, &k, &resto, &v) == Success && v) {
+                    if (std::string(reinterpret_cast<char*>(v), k) == comando) w = filhos[i];
+                    libera(v);
+                }
+            }
+        if (filhos) libera(filhos);
+        filhos = nullptr;
+        if (!w) pausa();
+    }
+    XWindowAttributes j{}, a{};
     int jx = 0, jy = 0;
-    if (w && atributos(d, _xwin.wm_window, &j) && atributos(d, w, &n) &&
-        traduz(d, _xwin.wm_window, DefaultRootWindow(d), 0, 0, &jx, &jy, &filho)) {
+    if (w && atributos(d, _xwin.wm_window, &j) && atributos(d, w, &a) &&
+        traduz(d, _xwin.wm_window, raiz, 0, 0, &jx, &jy, &r)) {
         const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
-        const int nw = n.width + 2 * n.border_width, nh = n.height + 2 * n.border_width;
+        const int nw = a.width + 2 * a.border_width, nh = a.height + 2 * a.border_width;
         const int jw = j.width + 2 * j.border_width, jh = j.height + 2 * j.border_width;
         // Against the game's edge, else within the screen.
         const int x = std::max(0, std::min(jx, tw - nw)), y = std::max(0, std::min(jy, th - nh));
-        const std::pair<int, int> lados[] = {{jx + jw, y}, {x, jy + jh}, {jx - nw, y}, {x, jy - nh}};
-        const auto cabe = std::find_if(std::begin(lados), std::end(lados), [&](const std::pair<int, int>& p) {
-            return p.first >= 0 && p.second >= 0 && p.first + nw <= tw && p.second + nh <= th;
-        });
-        std::pair<int, int> onde = cabe != std::end(lados) ? *cabe : std::pair<int, int>{};
-        if (cabe == std::end(lados)) {
+        std::pair<int, int> onde{-1, -1};
+        for (const auto& [px, py] : {std::pair{jx + jw, y}, {x, jy + jh}, {jx - nw, y}, {x, jy - nh}})
+            if (onde.first < 0 && px >= 0 && py >= 0 && px + nw <= tw && py + nh <= th) onde = {px, py};
+        if (onde.first < 0) {
             long menor = -1;
             for (const int cx : {0, std::max(0, tw - nw)})
                 for (const int cy : {0, std::max(0, th - nh)}) {

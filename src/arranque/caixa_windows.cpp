@@ -17,35 +17,31 @@ HHOOK gancho = nullptr;
 
 // The library's box wraps its text to a narrow column, and Wine's breaks a
 // path at a backslash: once the box is laid out, before it shows, it is
-// made as wide as the widest line that is not prose (prose ends in '.' or
+// made as wide as its widest line that is not prose (prose ends in '.' or
 // ':'), a path or a command, which then never breaks.
 LRESULT CALLBACK ao_ativar(int codigo, WPARAM w, LPARAM l) {
     HWND caixa = reinterpret_cast<HWND>(w), texto = GetDlgItem(caixa, 0xFFFF);
-    if (codigo != HCBT_ACTIVATE || !texto) return CallNextHookEx(gancho, codigo, w, l);
-    HDC dc = GetDC(texto);
-    const HGDIOBJ antes = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(texto, WM_GETFONT, 0, 0)));
-    LONG largura = 0;
-    for (std::size_t i = 0, fim; i < mostrada.size(); i = fim + 1) {
-        fim = std::min(mostrada.find(L'\n', i), mostrada.size());
-        SIZE s{};
-        if (fim > i && mostrada[fim - 1] != L'.' && mostrada[fim - 1] != L':' &&
-            GetTextExtentPoint32W(dc, mostrada.data() + i, static_cast<int>(fim - i), &s))
-            largura = std::max(largura, s.cx + 4);
-    }
-    SelectObject(dc, antes);
-    ReleaseDC(texto, dc);
-    RECT t{}, c{}, ok{};
-    GetWindowRect(texto, &t);
-    GetWindowRect(caixa, &c);
-    const LONG mais = std::min(largura - (t.right - t.left), GetSystemMetrics(SM_CXSCREEN) - (c.right - c.left));
-    if (mais > 0) {
-        SetWindowPos(texto, nullptr, 0, 0, t.right - t.left + mais, t.bottom - t.top, SWP_NOMOVE | SWP_NOZORDER);
-        if (HWND botao = GetDlgItem(caixa, IDOK); botao && GetWindowRect(botao, &ok)) {
-            MapWindowPoints(nullptr, caixa, reinterpret_cast<POINT*>(&ok), 2);
-            SetWindowPos(botao, nullptr, ok.left + mais / 2, ok.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (codigo == HCBT_ACTIVATE && texto) {
+        HDC dc = GetDC(texto);
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(texto, WM_GETFONT, 0, 0)));
+        LONG largura = 0;
+        for (std::size_t i = 0, fim; i < mostrada.size(); i = fim + 1) {
+            fim = std::min(mostrada.find(L'\n', i), mostrada.size());
+            SIZE s{};
+            if (fim > i && mostrada[fim - 1] != L'.' && mostrada[fim - 1] != L':' &&
+                GetTextExtentPoint32W(dc, mostrada.data() + i, static_cast<int>(fim - i), &s))
+                largura = std::max(largura, s.cx + 4);
         }
-        SetWindowPos(caixa, nullptr, std::max(0L, c.left - mais / 2), c.top, c.right - c.left + mais, c.bottom - c.top,
-                     SWP_NOZORDER);
+        ReleaseDC(texto, dc);
+        RECT t{}, c{};
+        GetWindowRect(texto, &t);
+        GetWindowRect(caixa, &c);
+        const LONG mais = std::min(largura - (t.right - t.left), GetSystemMetrics(SM_CXSCREEN) - (c.right - c.left));
+        if (mais > 0) {
+            SetWindowPos(texto, nullptr, 0, 0, t.right - t.left + mais, t.bottom - t.top, SWP_NOMOVE | SWP_NOZORDER);
+            SetWindowPos(caixa, nullptr, std::max(0L, c.left - mais / 2), c.top, c.right - c.left + mais,
+                         c.bottom - c.top, SWP_NOZORDER);
+        }
     }
     return CallNextHookEx(gancho, codigo, w, l);
 }
@@ -53,7 +49,7 @@ LRESULT CALLBACK ao_ativar(int codigo, WPARAM w, LPARAM l) {
 // The library's box, in this thread, laid out as above.
 void mostra_na_caixa(const std::string& texto) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, texto.c_str(), -1, nullptr, 0);
-    mostrada.assign(static_cast<std::size_t>(n > 0 ? n - 1 : 0), L'\0');
+    mostrada.assign(static_cast<std::size_t>(std::max(n - 1, 0)), L'\0');
     if (n > 1) MultiByteToWideChar(CP_UTF8, 0, texto.c_str(), -1, mostrada.data(), n);
     // The library's headers leave HOOKPROC without its arguments.
     gancho = SetWindowsHookExW(WH_CBT, reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(ao_ativar)), nullptr,

@@ -11,7 +11,7 @@ namespace imagem {
 
 namespace {
 
-std::string tamanho(int largura, int altura) { return std::to_string(largura) + " x " + std::to_string(altura); }
+using receita::tamanho;
 
 // Why the picture cannot serve in its place, or nothing.
 std::string pequena_demais(const bmp::Exame& exame, Vaga vaga) {

@@ -14,6 +14,7 @@ namespace mensagem {
 using namespace detalhe;
 using imagem::Vaga;
 using receita::colunas;
+using receita::tamanho;
 
 namespace {
 
@@ -25,8 +26,6 @@ std::string frase(std::string s) {
     if (!s.empty() && s.back() != '.') s += '.';
     return s;
 }
-
-std::string tamanho(int largura, int altura) { return std::to_string(largura) + " x " + std::to_string(altura); }
 
 std::string nome_de(const std::string& caminho) { return fs::u8path(caminho).filename().u8string(); }
 
@@ -42,7 +41,7 @@ void segue(Texto& t, const receita::Receita& r, Vaga vaga, const std::string& or
 void converte(Texto& t, const bmp::Exame& e, Vaga vaga, const std::string& origem, const std::string& destino) {
     const receita::Receita r = receita::converte(e.tipo, vaga, e.formato);
     segue(t, r, vaga, origem, destino);
-    t.prosa(receita::gimp(r, vaga));
+    t.prosa("In GIMP: " + receita::gimp(r, vaga, nome_de(destino)) + ".");
 }
 
 // The player's own PNG, wherever it is, made into the picture at `completo`,
@@ -52,7 +51,7 @@ void da_sua(Texto& t, Vaga vaga, const std::string& completo) {
     const receita::Receita r = receita::converte({true, false}, vaga, "PNG");
     segue(t, {r.passos, ""}, vaga, origem, completo,
           "From a PNG of yours, here called " + origem + ", with ImageMagick, in its folder:");
-    t.prosa(receita::gimp(r, vaga));
+    t.prosa("In GIMP: " + receita::gimp(r, vaga, nome_de(completo)) + ".");
 }
 
 // Files in the picture's folder that differ from its name only in case or

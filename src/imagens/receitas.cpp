@@ -1,5 +1,7 @@
 #include "imagens/receitas.h"
 
+#include <algorithm>
+
 #include "mundo/folha.h"
 #include "mundo/mundo.h"
 
@@ -11,7 +13,6 @@ using imagem::Vaga;
 
 std::string n(int v) { return std::to_string(v); }
 std::string lado(int largura, int altura) { return n(largura) + "x" + n(altura); }
-std::string tamanho(int largura, int altura) { return n(largura) + " x " + n(altura); }
 
 // The sea's blue, for what is transparent in a picture made into a sea.
 constexpr const char* azul_do_mar = "#0D3F6D";
@@ -43,11 +44,10 @@ std::vector<std::string> grupos(Passo p, Vaga vaga, Sistema s) {
 }  // namespace
 
 std::size_t colunas(const std::string& s) {
-    std::size_t k = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++k;
-    return k;
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
+
+std::string tamanho(int l, int a) { return n(l) + " x " + n(a); }
 
 Receita converte(Tipo tipo, Vaga vaga, const std::string& formato) {
     const std::string salve = "Save it as a BMP the game reads";
@@ -90,47 +90,37 @@ Receita ladrilha() {
 }
 
 std::vector<std::string> comandos(const Receita& r, Vaga vaga, const std::string& origem,
-                                  const std::string& destino, Sistema s, bool numa_linha) {
-    std::vector<std::string> passos;
+                                  const std::string& destino, Sistema s) {
+    std::vector<std::string> grupo{(s == Sistema::windows ? "magick " : "convert ") + aspas(origem, s)};
     for (const Passo p : r.passos)
-        for (const std::string& g : grupos(p, vaga, s)) passos.push_back(g);
-    const std::string salva = "-type TrueColor BMP3:" + aspas(destino, s);
+        for (const std::string& g : grupos(p, vaga, s)) grupo.push_back(g);
+    grupo.push_back("-type TrueColor");
+    grupo.push_back("BMP3:" + aspas(destino, s));
     std::vector<std::string> linhas;
-    if (s == Sistema::windows && !numa_linha) {
-        linhas.push_back("magick " + aspas(origem, s) + " PNG:t");
-        for (const std::string& g : passos) linhas.push_back("magick t " + g + " t");
-        linhas.push_back("magick t " + salva);
-        linhas.push_back("del t");
-        return linhas;
-    }
-    passos.insert(passos.begin(), (s == Sistema::windows ? "magick " : "convert ") + aspas(origem, s));
-    passos.push_back("-type TrueColor");
-    passos.push_back("BMP3:" + aspas(destino, s));
     std::string atual;
-    for (std::size_t i = 0; i < passos.size(); ++i) {
-        const bool ultimo = i + 1 == passos.size();
-        const std::string junto = atual.empty() ? passos[i] : atual + " " + passos[i];
-        if (atual.empty() || numa_linha || colunas(junto) + (ultimo ? 0 : 2) <= largura) {
+    for (std::size_t i = 0; i < grupo.size(); ++i) {
+        const bool ultimo = i + 1 == grupo.size();
+        const std::string junto = atual.empty() ? grupo[i] : atual + " " + grupo[i];
+        if (atual.empty() || s == Sistema::windows || colunas(junto) + (ultimo ? 0 : 2) <= largura) {
             atual = junto;
         } else {
             linhas.push_back(atual + " \\");
-            atual = "  " + passos[i];
+            atual = "  " + grupo[i];
         }
     }
     linhas.push_back(atual);
     return linhas;
 }
 
-std::string gimp(const Receita& r, Vaga vaga) {
-    std::string antes;
-    if (vaga == Vaga::mar && !r.passos.empty())
-        antes = "with the background colour set to a colour of your sea, choose Image > Flatten Image; then ";
-    else if (r.passos.size() == 2)
-        antes = "paint the background over with FF00FF, with no antialiasing; then ";
-    else if (!r.passos.empty())
-        antes = "with the background colour set to FF00FF, choose Image > Flatten Image; then ";
-    return "In GIMP: " + antes + "File > Export As, under this name; in the BMP options, tick \"Do not write "
-           "color space information\" and, under Advanced Options, choose 24 bits (R8 G8 B8).";
+std::string gimp(const Receita& r, Vaga vaga, const std::string& nome) {
+    const std::string antes =
+        r.passos.empty()           ? ""
+        : vaga == Vaga::mar        ? "with the background colour set to a colour of your sea, choose Image > Flatten "
+                                     "Image; then "
+        : r.passos.size() == 2     ? "paint the background over with FF00FF, with no antialiasing; then "
+                                   : "with the background colour set to FF00FF, choose Image > Flatten Image; then ";
+    return antes + "File > Export As, as " + nome + "; in the BMP options, tick \"Do not write color space "
+           "information\" and, under Advanced Options, choose 24 bits (R8 G8 B8)";
 }
 
 std::string renomeia(const std::string& de, const std::string& para, Sistema s) {
