@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,26 +120,32 @@ void poe_ao_lado(const std::vector<std::string>& args, pid_t nota) {
     std::string comando;
     for (const std::string& a : args) comando += a + '\0';
     const Window raiz = DefaultRootWindow(d);
-    Window w = 0, r = 0, *filhos = nullptr;
-    // Looked for while it starts, as long as a loaded machine may take.
-    for (int vez = 0; vez < 500 && !w && !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0; ++vez) {
+    // The window Xt put that command on: the root's child, or within the
+    // frame a window manager put it in.
+    std::function<Window(Window, int)> procura = [&](Window pai, int fundo) {
+        Window r = 0, *filhos = nullptr, achada = 0;
         unsigned n = 0;
-        if (arvore(d, raiz, &r, &r, &filhos, &n))
-            for (unsigned i = 0; i < n && !w; ++i) {
-                Atom tipo = 0;
-                int formato = 0;
-                unsigned long k = 0, resto = 0;
-                unsigned char* v = nullptr;
-                if (propriedade(d, filhos[i], atomo(d, "WM_COMMAND", False), 0, 1 << 20, False, AnyPropertyType,
-                                &tipo, &formato, &k, &resto, &v) == Success && v) {
-                    if (std::string(reinterpret_cast<char*>(v), k) == comando) w = filhos[i];
-                    libera(v);
-                }
+        if (!arvore(d, pai, &r, &r, &filhos, &n)) return Window{0};
+        for (unsigned i = 0; i < n && !achada; ++i) {
+            Atom tipo = 0;
+            int formato = 0;
+            unsigned long k = 0, resto = 0;
+            unsigned char* v = nullptr;
+            if (propriedade(d, filhos[i], atomo(d, "WM_COMMAND", False), 0, 1 << 20, False, AnyPropertyType, &tipo,
+                            &formato, &k, &resto, &v) == Success && v) {
+                if (std::string(reinterpret_cast<char*>(v), k) == comando) achada = filhos[i];
+                libera(v);
             }
+            if (!achada && fundo > 0) achada = procura(filhos[i], fundo - 1);
+        }
         if (filhos) libera(filhos);
-        filhos = nullptr;
-        if (!w) pausa();
-    }
+        return achada;
+    };
+    // Looked for while it starts, as long as a loaded machine may take.
+    Window w = 0, r = 0;
+    for (int vez = 0; vez < 250 && !(w = procura(raiz, 2)) && !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0;
+         ++vez)
+        pausa();
     XWindowAttributes j{}, a{};
     int jx = 0, jy = 0;
     if (w && atributos(d, _xwin.wm_window, &j) && atributos(d, w, &a) &&
