@@ -15,6 +15,7 @@
 #include "bmp_feito.h"
 #include "imagens/imagem_bmp.h"
 #include "imagens/mensagem.h"
+#include "mundo/folha.h"
 #include "mundo/mundo.h"
 
 namespace {
@@ -398,7 +399,8 @@ TEST_F(ImagemRecusada, OneMissingAmongTheOthersNamesWhatIsThereAndWhatIsNot) {
 // of its own: each block of commands in it is what the table writes for some
 // kind of picture and place, from the file it starts with to the one it
 // saves; the README holds the three the manual page and README.txt show too,
-// and its sample box is what the game says.
+// with GIMP's ways, the frames where the game reads them, and a sample box
+// that is what the game says.
 std::string le(const std::string& arquivo) {
     std::ostringstream s;
     s << std::ifstream(arquivo).rdbuf();
@@ -467,6 +469,15 @@ TEST(Documentos, EveryRecipeTheMarkdownShowsIsWhatTheTableWrites) {
         EXPECT_NE(readme.find("\n\n" + bloco + "\n"), std::string::npos) << "README.md does not show\n" << bloco;
         const std::string gimp = receita::gimp(m.r, m.vaga, m.para);
         EXPECT_NE(junto.find(" " + gimp), std::string::npos) << "README.md does not say, of GIMP:\n" << gimp;
+    }
+    // The frames' table: where each lies in a sheet, as the game draws it.
+    const char* direcoes[] = {"up", "down", "right", "left"};
+    for (int i = 0; i < 4; ++i) {
+        const folha::Quadro& q = folha::quadros[i];
+        auto n = [](int v) { return std::to_string(v); };
+        const std::string linha = std::string("| ") + direcoes[i] + " | (" + n(q.sx) + ", " + n(q.sy) + ") | " +
+                                  n(2 * q.l) + " \u00d7 " + n(2 * q.h) + " | " + n(q.l) + " \u00d7 " + n(q.h) + " |\n";
+        EXPECT_NE(readme.find("\n" + linha), std::string::npos) << "README.md's frames do not hold\n" << linha;
     }
     // The box for a PNG saved under a sheet's name, word for word.
     apoio::PastaDeJogo pasta;

@@ -70,9 +70,9 @@ int main() {
     define("JOGO_PERIODO_MAR", n(mundo::periodo_mar));
     define("JOGO_FOLHA_LARGURA", n(folha::largura));
     define("JOGO_FOLHA_ALTURA", n(folha::altura));
-    // The frames as README.txt's table and README.md's give them.
+    // The frames as README.txt's table gives them.
     const char* direcoes[] = {"up", "down", "right", "left"};
-    std::string texto, markdown;
+    std::string texto;
     for (int i = 0; i < 4; ++i) {
         const folha::Quadro& q = folha::quadros[i];
         std::string linha = std::string("  ") + direcoes[i];
@@ -82,11 +82,8 @@ int main() {
         linha += n(2 * q.l) + " x " + n(2 * q.h);
         linha.resize(54, ' ');
         texto += (i ? "\n" : "") + linha + n(q.l) + " x " + n(q.h);
-        markdown += std::string(i ? "\n" : "") + "| " + direcoes[i] + " | (" + n(q.sx) + ", " + n(q.sy) + ") | " +
-                    n(2 * q.l) + " × " + n(2 * q.h) + " | " + n(q.l) + " × " + n(q.h) + " |";
     }
     define("JOGO_QUADROS_TEXTO", texto);
-    define("JOGO_QUADROS_MARKDOWN", markdown);
     // A sea and a sheet made from a player's PNG, transparent or not, and a
     // sheet from a JPEG, which keeps no colour exact.
     const std::string mar = mundo::nome_do_arquivo(mundo::imagem_mar);
