@@ -43,6 +43,11 @@ string(REGEX MATCH "^[^\n]*" JOGO_LICENCA "${licenca}")
 if(NOT JOGO_COPYRIGHT OR NOT JOGO_LICENCA)
   message(FATAL_ERROR "no copyright for Files: * in pacote/copyright, or no first line in LICENSE")
 endif()
+# The Windows players' text, with the pictures' names and folder, the sizes
+# and the recipes (CMakeLists.txt); written in every build, so that a test
+# reads what a change of them makes of it, and shipped in the zip.
+string(REPLACE "/" "\\" JOGO_PASTA_IMAGENS_WINDOWS "${JOGO_PASTA_IMAGENS}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
 
 if(WIN32)
   # The Windows zip: one folder holding the program, its images beside it
@@ -51,7 +56,6 @@ if(WIN32)
   jogo_instala(TARGETS jogo RUNTIME DESTINATION .)
   jogo_instala(FILES ${JOGO_IMAGENS_ARQUIVOS} DESTINATION ${JOGO_PASTA_IMAGENS})
   jogo_instala(FILES ${PROJECT_SOURCE_DIR}/docs/modelo-folha.png DESTINATION .)  # the template README.txt points to
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in ${PROJECT_BINARY_DIR}/lf/README.txt @ONLY)
   # The licence: the MIT text, then the terms of the icon the exe carries,
   # both as pacote/copyright gives them.
   string(REGEX MATCH "\nFiles: src/jogo\\.ico\nCopyright: ([^\n]*)" _ "${copyright}")
@@ -160,6 +164,22 @@ jogo_instala(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/jogo
 set(JOGO_ENTRADA share/applications)
 set(JOGO_MANUAL share/man/man6)
 set_property(GLOBAL APPEND PROPERTY JOGO_DESTINOS ${JOGO_ENTRADA} ${JOGO_MANUAL})
+# The manual page has all but the prefix now: the pictures' names and
+# folder (in roff, a hyphen is \-), a near miss of each kind for a sheet's
+# name and the sea's, the sizes and the recipes (CMakeLists.txt).
+string(TOLOWER "${JOGO_IMAGEM_JOGADOR1}" JOGO_PERTO_CAIXA)
+if(JOGO_PERTO_CAIXA STREQUAL JOGO_IMAGEM_JOGADOR1)
+  string(TOUPPER "${JOGO_IMAGEM_JOGADOR1}" JOGO_PERTO_CAIXA)
+endif()
+get_filename_component(JOGO_PERTO_EXTENSAO "${JOGO_IMAGEM_MAR}" NAME_WLE)
+string(APPEND JOGO_PERTO_EXTENSAO .png)
+foreach(v JOGO_PASTA_IMAGENS JOGO_IMAGEM_MAR JOGO_IMAGEM_JOGADOR1 JOGO_IMAGEM_JOGADOR2 JOGO_PERTO_CAIXA
+    JOGO_PERTO_EXTENSAO)
+  string(REPLACE "-" "\\-" ${v}_ROFF "${${v}}")
+endforeach()
+set(JOGO_PREFIXO "@JOGO_PREFIXO@")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/jogo.6.in ${PROJECT_BINARY_DIR}/pacote/jogo.6.in @ONLY)
+unset(JOGO_PREFIXO)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/gerados.cmake.in ${PROJECT_BINARY_DIR}/pacote/gerados.cmake @ONLY)
 install(SCRIPT ${PROJECT_BINARY_DIR}/pacote/gerados.cmake)
 
@@ -193,7 +213,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two boats move over an endlessly scrolling sea in an 800 x 600 window,
 one steered with the arrow keys and one with W, S, D and A. Boats that
-touch block each other. Press and hold Escape to end the game.")
+touch block each other. Press Escape to end the game.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # Named for the architecture the build is for, which a check holds the

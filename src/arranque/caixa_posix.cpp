@@ -1,42 +1,85 @@
 #include "arranque/caixa.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <allegro.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xalleg.h>
 
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include "arranque/xlib.h"
 #include "arranque/sinais.h"
 
 namespace caixa {
 
 namespace {
 
-// The player's environment with a UTF-8 locale for the box alone: the
-// library's own box turns the text into ASCII, garbling a path such as
-// /home/joão.
-std::vector<char*> ambiente_utf8() {
+bool ha_caixa() { return system_driver && system_driver->id == SYSTEM_XWINDOWS; }
+
+// Short enough that the box closes at once for the player.
+void pausa() {
+    const timespec p{0, 20'000'000};
+    nanosleep(&p, nullptr);
+}
+
+// The one command line of the game's xmessage, for a failure and for a
+// note alike: titled with the game's name, the text as UTF-8 (the library's
+// own box turned it into ASCII, garbling a path such as /home/joão), OK its
+// default button; `mais`, the note's options.
+std::vector<std::string> argumentos(const std::string& texto, const std::vector<std::string>& mais) {
+    std::vector<std::string> args{"xmessage", "-title", titulo, "-xrm", "*international: true"};
+    args.insert(args.end(), mais.begin(), mais.end());
+    for (const char* a : {"-buttons", "OK", "-default", "OK"}) args.emplace_back(a);
+    // Ending in a newline, no text is taken for one of xmessage's options.
+    args.push_back(texto.empty() || texto.back() != '\n' ? texto + '\n' : texto);
+    return args;
+}
+
+// The one way it starts: the game's child, in a process group of its own,
+// so that Ctrl-C or Ctrl-\ typed on the game's terminal reach the game
+// alone, and killed as the game ends, however it ends; in a UTF-8 locale,
+// holding no descriptor of the game's, its own words (X's loss) going
+// nowhere, and SIGPIPE at its default, which the game ignores (saida.h).
+pid_t lanca(std::vector<std::string> args) {
+    // All of it made before the fork, which copies this thread alone.
+    std::vector<char*> argv, ambiente;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     static char utf8[] = "LC_ALL=C.UTF-8";
-    std::vector<char*> ambiente;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "LC_ALL=", 7) != 0) ambiente.push_back(*e);
     ambiente.push_back(utf8);
     ambiente.push_back(nullptr);
-    return ambiente;
+    const int ultimo = static_cast<int>(std::min(sysconf(_SC_OPEN_MAX), 65536L));
+    const pid_t jogo = getpid();
+    const pid_t filho = fork();
+    if (filho != 0) return filho;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != jogo) _exit(0);
+    setpgid(0, 0);
+    std::signal(SIGPIPE, SIG_DFL);
+    const int nulo = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < ultimo; ++fd)
+        if (fd < 3) dup2(nulo, fd);
+        else close(fd);
+    execvpe(argv[0], argv.data(), ambiente.data());
+    _exit(127);
 }
-
-// Ending in a newline, no text is taken for one of xmessage's options.
-std::string com_fim_de_linha(const std::string& texto) {
-    return texto.empty() || texto.back() != '\n' ? texto + '\n' : texto;
-}
-
-bool ha_caixa() { return system_driver && system_driver->id == SYSTEM_XWINDOWS; }
 
 // Until the box ends, or a signal comes (the library's box waited through
 // any), which closes it.
@@ -51,57 +94,104 @@ void espera(pid_t caixa) {
             }
             return;
         }
-        // Short enough that the box closes at once for the player.
-        const timespec pausa{0, 20'000'000};
-        nanosleep(&pausa, nullptr);
+        pausa();
     }
+}
+
+// Once the note shows (Xt puts the command that started it on its window),
+// it goes beside the game's window wherever the screen has room for it;
+// else in the screen's corner that covers least of the game, where it
+// takes no pointer and so no key from the game (a bare X server sends keys
+// to the window under the pointer).
+void poe_ao_lado(const std::vector<std::string>& args, pid_t nota) {
+    const auto abre = da_xlib<decltype(XOpenDisplay)>("XOpenDisplay");
+    const auto arvore = da_xlib<decltype(XQueryTree)>("XQueryTree");
+    const auto propriedade = da_xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
+    const auto atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
+    const auto libera = da_xlib<decltype(XFree)>("XFree");
+    const auto atributos = da_xlib<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
+    const auto traduz = da_xlib<decltype(XTranslateCoordinates)>("XTranslateCoordinates");
+    const auto move = da_xlib<decltype(XMoveWindow)>("XMoveWindow");
+    const auto recorta = da_xlib<decltype(XShapeCombineRectangles)>("XShapeCombineRectangles");
+    const auto fecha = da_xlib<decltype(XCloseDisplay)>("XCloseDisplay");
+    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && fecha
+                     ? abre(nullptr) : nullptr;
+    if (!d) return;
+    std::string comando;
+    for (const std::string& a : args) comando += a + '\0';
+    const Window raiz = DefaultRootWindow(d);
+    // The window Xt put that command on: the root's child, or within the
+    // frame a window manager put it in.
+    std::function<Window(Window, int)> procura = [&](Window pai, int fundo) {
+        Window r = 0, *filhos = nullptr, achada = 0;
+        unsigned n = 0;
+        if (!arvore(d, pai, &r, &r, &filhos, &n)) return Window{0};
+        for (unsigned i = 0; i < n && !achada; ++i) {
+            Atom tipo = 0;
+            int formato = 0;
+            unsigned long k = 0, resto = 0;
+            unsigned char* v = nullptr;
+            if (propriedade(d, filhos[i], atomo(d, "WM_COMMAND", False), 0, 1 << 20, False, AnyPropertyType, &tipo,
+                            &formato, &k, &resto, &v) == Success && v) {
+                if (std::string(reinterpret_cast<char*>(v), k) == comando) achada = filhos[i];
+                libera(v);
+            }
+            if (!achada && fundo > 0) achada = procura(filhos[i], fundo - 1);
+        }
+        if (filhos) libera(filhos);
+        return achada;
+    };
+    // Looked for while it starts, as long as a loaded machine may take.
+    Window w = 0, r = 0;
+    for (int vez = 0; vez < 250 && !(w = procura(raiz, 2)) && !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0;
+         ++vez)
+        pausa();
+    XWindowAttributes j{}, a{};
+    int jx = 0, jy = 0;
+    if (w && atributos(d, _xwin.wm_window, &j) && atributos(d, w, &a) &&
+        traduz(d, _xwin.wm_window, raiz, 0, 0, &jx, &jy, &r)) {
+        const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
+        const int nw = a.width + 2 * a.border_width, nh = a.height + 2 * a.border_width;
+        const int jw = j.width + 2 * j.border_width, jh = j.height + 2 * j.border_width;
+        // Against the game's edge, else within the screen.
+        const int x = std::max(0, std::min(jx, tw - nw)), y = std::max(0, std::min(jy, th - nh));
+        std::pair<int, int> onde{-1, -1};
+        for (const auto& [px, py] : {std::pair{jx + jw, y}, {x, jy + jh}, {jx - nw, y}, {x, jy - nh}})
+            if (onde.first < 0 && px >= 0 && py >= 0 && px + nw <= tw && py + nh <= th) onde = {px, py};
+        if (onde.first < 0) {
+            long menor = -1;
+            for (const int cx : {0, std::max(0, tw - nw)})
+                for (const int cy : {0, std::max(0, th - nh)}) {
+                    const long sobre = static_cast<long>(std::max(0, std::min(cx + nw, jx + jw) - std::max(cx, jx))) *
+                                       std::max(0, std::min(cy + nh, jy + jh) - std::max(cy, jy));
+                    if (menor < 0 || sobre < menor) menor = sobre, onde = {cx, cy};
+                }
+            if (recorta) recorta(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        }
+        move(d, w, onde.first, onde.second);
+    }
+    fecha(d);
 }
 
 }  // namespace
 
-// The X port's box, xmessage with OK as its default button, as the library
-// starts it, but with the text as UTF-8.
 void mostra(const std::string& texto) {
     // A signal already come ends the game at once.
     if (!ha_caixa() || sinais::recebido != 0) return;
-    const std::string linhas = com_fim_de_linha(texto);
-    std::vector<char*> ambiente = ambiente_utf8();
-    const char* const args[] = {"xmessage", "-title", titulo, "-xrm", "*international: true", "-buttons", "OK:101",
-                                "-default", "OK", "-center", linhas.c_str(), nullptr};
-    // In a process group of its own, so that Ctrl-C or Ctrl-\ typed on the
-    // game's terminal reach the game alone, which closes the box; with
-    // SIGPIPE at its default, which the game ignores (saida.h).
-    posix_spawnattr_t como;
-    posix_spawnattr_init(&como);
-    posix_spawnattr_setflags(&como, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&como, 0);
-    sigset_t padrao;
-    sigemptyset(&padrao);
-    sigaddset(&padrao, SIGPIPE);
-    posix_spawnattr_setsigdefault(&como, &padrao);
-    pid_t caixa = -1;
-    const int r = posix_spawnp(&caixa, "xmessage", nullptr, &como, const_cast<char* const*>(args), ambiente.data());
-    posix_spawnattr_destroy(&como);
-    if (r == 0) espera(caixa);
+    const pid_t caixa = lanca(argumentos(texto, {"-center"}));
+    if (caixa > 0) espera(caixa);
 }
 
 void nota(const std::string& texto) {
     std::fprintf(stderr, "%s\n", texto.c_str());
     if (!ha_caixa()) return;
-    const std::string linhas = com_fim_de_linha(texto);
-    // The shell starts the box in the background and ends at once: the box
-    // is nobody's child here, so nothing is left to reap when it closes, and
-    // the game goes on. With input false a window manager gives it no focus;
-    // it closes by itself after half a minute, long enough to read it.
-    const char* const args[] = {"sh", "-c", "LC_ALL=C.UTF-8 xmessage \"$@\" </dev/null >/dev/null 2>&1 &", "jogo",
-                                "-title", titulo, "-xrm", "*international: true", "-xrm", "*input: false",
-                                "-timeout", "30", "-buttons", "OK:0", "-default", "OK", "-geometry", "+0+0",
-                                linhas.c_str(), nullptr};
-    pid_t sh = -1;
-    if (posix_spawn(&sh, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) return;
-    int status = 0;
-    while (waitpid(sh, &status, 0) < 0 && errno == EINTR) {
-    }
+    // With input false a window manager gives it no focus; it closes by
+    // itself after half a minute, long enough to read it, or with the game.
+    // Shown in a corner, it is put in its place once its size is known.
+    const std::vector<std::string> args =
+        argumentos(texto, {"-xrm", "*input: false", "-timeout", "30", "-geometry", "-0-0"});
+    const pid_t nota = lanca(args);
+    if (nota > 0) poe_ao_lado(args, nota);
 }
 
 }  // namespace caixa

@@ -5,12 +5,13 @@
 #include "arranque/caixa.h"
 #include "arranque/saida.h"
 #include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 namespace imagem {
 
 namespace {
 
-std::string tamanho(int largura, int altura) { return std::to_string(largura) + " x " + std::to_string(altura); }
+using receita::tamanho;
 
 // Why the picture cannot serve in its place, or nothing.
 std::string pequena_demais(const bmp::Exame& exame, Vaga vaga) {
@@ -20,10 +21,10 @@ std::string pequena_demais(const bmp::Exame& exame, Vaga vaga) {
         return "the image is " + tamanho(exame.largura, exame.altura) + " pixels, it must be at least " +
                tamanho(folha::largura, folha::altura);
     }
-    // Its rows from primeira_linha_do_mar on are all the window ever shows.
-    if (exame.altura > primeira_linha_do_mar) return {};
+    // Its rows from primeira_linha_mar on are all the window ever shows.
+    if (exame.altura > mundo::primeira_linha_mar) return {};
     return "the image is " + tamanho(exame.largura, exame.altura) + " pixels, and a sea must be at least " +
-           std::to_string(primeira_linha_do_mar + 1) + " rows tall to be seen at all";
+           std::to_string(mundo::primeira_linha_mar + 1) + " rows tall to be seen at all";
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ struct Cabecalho {
     std::int64_t largura = 0, altura = 0;
     std::uint32_t planos = 0, bits = 0, compressao = sem_compressao;
     bool grande = false;  // refused for its size alone
+    bool novo = false;  // a newer Windows header
 };
 
 // How many palette entries the library reads from `bytes` bytes.
@@ -202,10 +203,9 @@ Defeito percorre_indices(Leitor& f, std::uint64_t pos, const Cabecalho& c, std::
 Defeito examina_cabecalho(Leitor& f, Cabecalho& c) {
     if (!f.le32(10, c.dados) || !f.le32(14, c.tamanho)) return curto(f.tamanho, cabecalho_arquivo + 4);
     const bool windows = c.tamanho == cabecalho_windows;
-    if (c.tamanho == cabecalho_v4 || c.tamanho == cabecalho_v5)
-        return {"its header is " + n(c.tamanho) + " bytes long, a newer kind the game cannot read",
-                "save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp, in GIMP with "
-                "\"Do not write color space information\""};
+    // How to save it depends on the picture's place (mensagem.h).
+    c.novo = c.tamanho == cabecalho_v4 || c.tamanho == cabecalho_v5;
+    if (c.novo) return {"its header is " + n(c.tamanho) + " bytes long, a newer kind the game cannot read", ""};
     if (!windows && c.tamanho != cabecalho_os2)
         return salve_de_novo("its header is " + n(c.tamanho) +
                              " bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers");
@@ -319,34 +319,34 @@ Defeito tipo_que_nao_e_imagem(std::filesystem::file_type tipo) {
 
 // Pictures players save by mistake under a .bmp name, known by their first
 // bytes.
-// `perdas`: a kind saved with losses as a rule (WebP, AVIF, HEIC and JPEG
-// XL can be lossless, but a phone or a browser saves them lossy), so that
-// no colour is kept exact, the transparent one neither.
+// `tipo`: whether the kind can hold transparency, and whether it is saved
+// with losses as a rule (WebP, AVIF, HEIC and JPEG XL can be lossless, but a
+// phone or a browser saves them lossy), so that no colour is kept exact.
 struct Assinatura {
     const char* nome;
     const char* artigo;
-    bool perdas;
+    receita::Tipo tipo;
     std::uint64_t onde;
     std::string_view bytes;
     std::uint64_t onde2 = 0;
     std::string_view bytes2 = {};
 };
 constexpr Assinatura assinaturas[] = {
-    {"PNG", "a", false, 0, {"\x89PNG\r\n\x1a\n", 8}},
-    {"JPEG", "a", true, 0, "\xFF\xD8\xFF"},
-    {"GIF", "a", false, 0, "GIF8"},
-    {"WebP", "a", true, 0, "RIFF", 8, "WEBP"},
-    {"TIFF", "a", false, 0, {"II*\0", 4}},
-    {"TIFF", "a", false, 0, {"MM\0*", 4}},
-    {"ICO", "an", false, 0, {"\0\0\1\0", 4}},
-    {"QOI", "a", false, 0, "qoif"},
-    {"Photoshop (PSD)", "a", false, 0, "8BPS"},
-    {"GIMP (XCF)", "a", false, 0, "gimp xcf"},
-    {"AVIF", "an", true, 4, "ftypavif"},
-    {"HEIC", "a", true, 4, "ftypheic"},
-    {"JPEG XL", "a", true, 0, "\xFF\x0A"},
-    {"JPEG XL", "a", true, 0, {"\0\0\0\x0CJXL \r\n\x87\n", 12}},
-    {"PPM", "a", false, 0, "P6"},
+    {"PNG", "a", {true, false}, 0, {"\x89PNG\r\n\x1a\n", 8}},
+    {"JPEG", "a", {false, true}, 0, "\xFF\xD8\xFF"},
+    {"GIF", "a", {true, false}, 0, "GIF8"},
+    {"WebP", "a", {true, true}, 0, "RIFF", 8, "WEBP"},
+    {"TIFF", "a", {true, false}, 0, {"II*\0", 4}},
+    {"TIFF", "a", {true, false}, 0, {"MM\0*", 4}},
+    {"ICO", "an", {true, false}, 0, {"\0\0\1\0", 4}},
+    {"QOI", "a", {true, false}, 0, "qoif"},
+    {"Photoshop (PSD)", "a", {true, false}, 0, "8BPS"},
+    {"GIMP (XCF)", "a", {true, false}, 0, "gimp xcf"},
+    {"AVIF", "an", {true, true}, 4, "ftypavif"},
+    {"HEIC", "a", {true, true}, 4, "ftypheic"},
+    {"JPEG XL", "a", {true, true}, 0, "\xFF\x0A"},
+    {"JPEG XL", "a", {true, true}, 0, {"\0\0\0\x0CJXL \r\n\x87\n", 12}},
+    {"PPM", "a", {false, false}, 0, "P6"},
 };
 
 bool tem(Leitor& f, std::uint64_t onde, std::string_view bytes) {
@@ -405,7 +405,7 @@ Exame examina(const char* caminho) {
             e.nao_bmp = true;
             if (const Assinatura* outra = outra_imagem(f)) {
                 e.formato = outra->nome;
-                e.com_perdas = outra->perdas;
+                e.tipo = outra->tipo;
                 e.defeito.fato = std::string("it is ") + outra->artigo + " " + outra->nome + " picture, not a BMP";
             } else {
                 e.defeito.fato = "it is not a BMP image the game can read";
@@ -415,6 +415,9 @@ Exame examina(const char* caminho) {
         std::uint64_t lidos = 0;
         e.defeito = examina_arquivo(f, c, lidos);
         e.grande = c.grande;
+        // As ImageMagick writes a picture that had transparency.
+        e.cabecalho_novo = c.novo;
+        e.tipo.transparencia = c.novo;
         if (!e.defeito) {
             f.dados.resize(static_cast<std::size_t>(lidos));
             e.bytes = std::move(f.dados);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "imagens/receitas.h"
+
 struct BITMAP;
 
 namespace bmp {
@@ -33,8 +35,9 @@ struct Exame {
     bool ausente = false;  // there is no file by that name
     bool ilegivel = false;  // there is, but the game may not read it
     bool nao_bmp = false;  // it is no BMP at all
-    std::string formato;  // then the kind of picture its first bytes show, if any ("PNG")
-    bool com_perdas = false;  // a kind that keeps no colour exact, such as JPEG
+    bool cabecalho_novo = false;  // a BMP with a newer header (V4, V5), as ImageMagick writes by default
+    std::string formato;  // the kind of picture its first bytes show, if any ("PNG")
+    receita::Tipo tipo;  // what that kind holds, for the recipe that makes it one the game reads
     bool grande = false;  // a side longer than lado_maximo
     bool pequena = false;  // smaller than the picture's place in the game needs (set by its loader)
     int largura = 0;

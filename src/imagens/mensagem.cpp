@@ -7,23 +7,14 @@
 #include <vector>
 
 #include "imagens/mensagem_plataforma.h"
-#include "mundo/folha.h"
 #include "mundo/mundo.h"
 
 namespace mensagem {
 
-namespace detalhe {
-
-std::size_t colunas(const std::string& s) {
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-}  // namespace detalhe
-
 using namespace detalhe;
+using imagem::Vaga;
+using receita::colunas;
+using receita::tamanho;
 
 namespace {
 
@@ -36,87 +27,31 @@ std::string frase(std::string s) {
     return s;
 }
 
-std::string tamanho(int largura, int altura) { return std::to_string(largura) + " x " + std::to_string(altura); }
+std::string nome_de(const std::string& caminho) { return fs::u8path(caminho).filename().u8string(); }
 
-// The sea's blue, for what is transparent in a picture made into a sea.
-constexpr const char* azul_do_mar = "#0D3F6D";
-
-// A sheet shows the sea through magenta alone: what is nearly magenta
-// becomes transparent, and then all that is transparent magenta. A JPEG
-// keeps no colour exact; within 20% lies all that JPEGs of the game's own
-// sheets make of their magenta at quality 92 (ImageMagick's), all but a
-// pixel's edge round the boats at 75 or less, and next to none of the boats.
-Passos passos_da_folha() { return {"-fuzz 20% -transparent magenta", "-background magenta -flatten"}; }
-
-// The sea's transparent part a colour of the sea: the drawing leaves out
-// magenta there too, and black would show.
-Passos passos_do_mar() { return {"-background " + cor(azul_do_mar) + " -flatten"}; }
-
-// Cut from the top left corner, where the frames and the sea's rows are
-// counted from, to the size the place needs.
-Passos recorte(imagem::Vaga vaga) {
-    const bool folha = vaga == imagem::Vaga::folha;
-    return {"-crop " + (folha ? std::to_string(folha::largura) + "x" + std::to_string(folha::altura)
-                              : std::to_string(mundo::largura_tela) + "x" + std::to_string(mundo::altura_mar)) +
-            "+0+0 +repage"};
+// A recipe from `origem` to `destino`: why, where, its commands and what then.
+void segue(Texto& t, const receita::Receita& r, Vaga vaga, const std::string& origem, const std::string& destino,
+           const std::string& onde = "With ImageMagick, in its folder:") {
+    t.prosa(r.porque.empty() ? onde : r.porque + " " + onde);
+    for (const std::string& l : receita::comandos(r, vaga, origem, destino, receita::este)) t.linha(l);
+    if (!r.depois.empty()) t.prosa(r.depois);
 }
 
-// A sea that covers the window and repeats itself every periodo_mar rows:
-// copies of its top largura_tela x periodo_mar (stretched to that size when
-// smaller), one under the other, cut at altura_mar.
-Passos mar_alto() {
-    const std::string faixa = std::to_string(mundo::largura_tela) + "x" + std::to_string(mundo::periodo_mar);
-    const int copias = (mundo::altura_mar + mundo::periodo_mar - 1) / mundo::periodo_mar;
-    return {"-crop " + faixa + "+0+0 +repage", "-resize " + sem_historia(faixa + "!"),
-            "-duplicate " + std::to_string(copias - 1) + " -append",
-            "-crop " + std::to_string(mundo::largura_tela) + "x" + std::to_string(mundo::altura_mar) + "+0+0 +repage"};
+// A picture of that kind saved as a BMP for its place, and GIMP's way.
+void converte(Texto& t, const bmp::Exame& e, Vaga vaga, const std::string& origem, const std::string& destino) {
+    const receita::Receita r = receita::converte(e.tipo, vaga, e.formato);
+    segue(t, r, vaga, origem, destino);
+    t.prosa("In GIMP: " + receita::gimp(r, vaga, nome_de(destino)) + ".");
 }
 
-const std::string texto_mar_alto = "A sea of " + tamanho(mundo::largura_tela, mundo::altura_mar) +
-                                   " made of copies of its top " +
-                                   tamanho(mundo::largura_tela, mundo::periodo_mar) +
-                                   " (stretched to that size if smaller) covers it always, and never jumps. "
-                                   "With ImageMagick, in its folder:";
-
-// Where the window is drawn from, in the sea.
-std::string o_que_se_ve() {
-    return "The window shows columns 0 to " + std::to_string(mundo::largura_tela - 1) + " and rows " +
-           std::to_string(imagem::primeira_linha_do_mar) + " to " + std::to_string(mundo::altura_mar - 1) +
-           " of the sea as it scrolls, jumping back every " + std::to_string(mundo::periodo_mar) + " rows.";
-}
-
-// GIMP's way to the same BMP, for the place it is for.
-void gimp(Texto& t, imagem::Vaga vaga, bool perdas) {
-    const std::string antes = vaga == imagem::Vaga::mar ? "with the background colour set to a colour of your "
-                                                          "sea, choose Image > Flatten Image"
-                              : perdas ? "paint the background over with FF00FF, with no antialiasing"
-                                       : "with the background colour set to FF00FF, choose Image > Flatten Image";
-    t.prosa("In GIMP: " + antes + "; then File > Export As, under this name; in the BMP options, tick \"Do not "
-            "write color space information\" and, under Advanced Options, choose 24 bits (R8 G8 B8).");
-}
-
-Passos passos(imagem::Vaga vaga) { return vaga == imagem::Vaga::folha ? passos_da_folha() : passos_do_mar(); }
-
-// How to make the picture `origem` into the BMP `nome` for its place.
-void converte(Texto& t, const std::string& origem, const std::string& nome, imagem::Vaga vaga, bool perdas) {
-    magick(t, origem, passos(vaga), nome);
-    if (vaga == imagem::Vaga::folha && perdas)
-        t.prosa("If a pink edge is left round the boat, paint it over with #FF00FF, with no antialiasing.");
-    gimp(t, vaga, perdas);
-}
-
-// Why a picture of another kind, for its place, must be more than renamed.
-std::string porque_converter(const bmp::Exame& exame, imagem::Vaga vaga) {
-    if (vaga == imagem::Vaga::mar)
-        return "Save it as a BMP the game reads, with a colour of the sea where it is transparent: the game "
-               "leaves out magenta there too, and black shows through. With ImageMagick, in its folder, with "
-               "the game's own sea blue (or one of yours in place of " + std::string(azul_do_mar) + "):";
-    if (exame.com_perdas)
-        return "Save it as a BMP the game reads. The sea shows through magenta (#FF00FF) alone, and the " +
-               exame.formato + " kept no colour exact: what is nearly magenta must become magenta. With "
-               "ImageMagick, in its folder:";
-    return "Save it as a BMP the game reads, with magenta (#FF00FF) where it is transparent: the sea shows "
-           "through that colour alone. With ImageMagick, in its folder:";
+// The player's own PNG, wherever it is, made into the picture at `completo`,
+// named by its path.
+void da_sua(Texto& t, Vaga vaga, const std::string& completo) {
+    const std::string origem = vaga == Vaga::folha ? "boat.png" : "sea.png";
+    const receita::Receita r = receita::converte({true, false}, vaga, "PNG");
+    segue(t, {r.passos, ""}, vaga, origem, completo,
+          "From a PNG of yours, here called " + origem + ", with ImageMagick, in its folder:");
+    t.prosa("In GIMP: " + receita::gimp(r, vaga, nome_de(completo)) + ".");
 }
 
 // Files in the picture's folder that differ from its name only in case or
@@ -139,21 +74,40 @@ std::vector<fs::path> parecidos(const fs::path& arquivo) {
     return achados;
 }
 
-// Each of them named, with what makes it the picture the game reads.
-void nomeia_parecidos(Texto& t, const std::vector<fs::path>& achados, const std::string& nome, imagem::Vaga vaga) {
+// A missing picture: what is beside it, or where the game was started.
+void falta(Texto& t, const std::string& caminho, const std::string& completo, Vaga vaga) {
+    const fs::path arquivo = fs::u8path(completo);
+    const std::string nome = nome_de(completo);
+    std::error_code erro;
+    const fs::path pasta = fs::current_path(erro);
+    // Each of them named, with what makes it the picture the game reads.
+    const std::vector<fs::path> achados = parecidos(arquivo);
     for (const fs::path& p : achados) {
         const std::string outro = p.filename().u8string();
         const bmp::Exame e = bmp::examina(p.u8string().c_str());
-        if (!e.nao_bmp) {
-            t.prosa("Beside it is " + outro + ", which the game does not read: it reads " + nome +
-                    ", spelt exactly so. Rename it, in its folder:");
-            renomeia(t, outro, nome);
-        } else {
-            t.prosa("Beside it is " + outro + ", which the game does not read: " + e.defeito.fato +
-                    ", and the game reads " + nome + " alone. " + porque_converter(e, vaga));
-            converte(t, outro, nome, vaga, e.com_perdas);
-        }
+        t.prosa("Beside it is " + outro + ", which the game does not read: " +
+                (e.nao_bmp || e.cabecalho_novo ? e.defeito.fato + ", and the game reads " + nome + " alone."
+                                               : "it reads " + nome + ", spelt exactly so. Rename it, in its folder:"));
+        if (e.nao_bmp || e.cabecalho_novo) converte(t, e, vaga, outro, nome);
+        else t.linha(receita::renomeia(outro, nome, receita::este));
     }
+    if (!achados.empty()) return;
+    // Looked for relative to the working directory, and no link on the way:
+    // where the game was started is what matters.
+    if ((pasta / fs::u8path(caminho)).lexically_normal().make_preferred().u8string() != completo)
+        return t.prosa("Put the picture back there.");
+    std::string ha;
+    for (const char* outra : {mundo::imagem_mar, mundo::imagem_jogador1, mundo::imagem_jogador2}) {
+        const std::string n = mundo::nome_do_arquivo(outra);
+        if (n != nome && fs::exists(arquivo.parent_path() / fs::u8path(n), erro)) ha += (ha.empty() ? "" : " and ") + n;
+    }
+    if (!ha.empty()) {
+        t.prosa("Its folder holds " + ha + " but not " + nome + ": put a picture there under that name.");
+        return da_sua(t, vaga, completo);
+    }
+    onde_iniciar(t, caminho);
+    t.prosa("Looked for in the working directory:");
+    t.linha(pasta.u8string());
 }
 
 }  // namespace
@@ -173,7 +127,7 @@ std::string em_linhas(const std::string& texto) {
         }
         std::string atual;
         for (const std::string& p : unidades) {
-            if (!atual.empty() && colunas(atual) + 1 + colunas(p) > largura) {
+            if (!atual.empty() && colunas(atual) + 1 + colunas(p) > receita::largura) {
                 saida += atual + "\n";
                 atual.clear();
             }
@@ -192,11 +146,12 @@ std::string caminho_completo(const std::string& caminho) {
     return segue_links(p).lexically_normal().make_preferred().u8string();
 }
 
-std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame, imagem::Vaga vaga) {
+std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame, Vaga vaga) {
     Texto t;
-    const std::string completo = caminho_completo(caminho);
+    const std::string completo = caminho_completo(caminho), nome = nome_de(completo);
+    // Windows' box breaks a line as it likes: the path has a line of its own.
     const std::string cabeca = "Cannot load " + completo + ":";
-    if (colunas(cabeca) <= largura) {
+    if (receita::este == receita::Sistema::posix && colunas(cabeca) <= receita::largura) {
         t.linha(cabeca);
     } else {
         t.linha("Cannot load this picture:");
@@ -204,73 +159,43 @@ std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame,
     }
     t.prosa(frase(exame.defeito.fato));
     if (!exame.defeito.conselho.empty()) t.prosa(frase(exame.defeito.conselho));
-
-    std::error_code erro;
-    const fs::path pasta = fs::current_path(erro);
-    const std::string nome = fs::u8path(completo).filename().u8string();
-    const bool folha = vaga == imagem::Vaga::folha;
-    if (exame.nao_bmp) {
-        if (!exame.formato.empty()) {
-            t.prosa(porque_converter(exame, vaga));
-            converte(t, nome, nome, vaga, exame.com_perdas);
-        } else {
-            t.prosa("Save your picture as a BMP the game reads, under this name. With ImageMagick:");
-            converte(t, "picture.png", nome, vaga, false);
-        }
+    if (exame.cabecalho_novo || (exame.nao_bmp && !exame.formato.empty())) {
+        converte(t, exame, vaga, nome, nome);
+    } else if (exame.nao_bmp) {
+        t.prosa("Save your picture as a BMP the game reads, under this name.");
+        da_sua(t, vaga, completo);
     } else if (exame.ilegivel) {
         deixa_ler(t, completo);
     } else if (exame.ausente) {
-        const std::vector<fs::path> achados = parecidos(fs::u8path(completo));
-        // Looked for relative to the working directory, and no link on the
-        // way: where the game was started is what matters.
-        const bool perto = (pasta / fs::u8path(caminho)).lexically_normal().make_preferred().u8string() == completo;
-        if (!achados.empty()) {
-            nomeia_parecidos(t, achados, nome, vaga);
-        } else if (!perto) {
-            t.prosa("Put the picture back there.");
-        } else {
-            onde_iniciar(t, caminho);
-            t.prosa("Looked for in the working directory:");
-            t.linha(pasta.u8string());
-        }
+        falta(t, caminho, completo, vaga);
     } else if (exame.grande) {
-        t.prosa(folha ? "Crop it, do not scale it: the game reads each frame at its place, counted from the top "
-                        "left corner. With ImageMagick, in its folder:"
-                      : "Crop it to " + tamanho(mundo::largura_tela, mundo::altura_mar) +
-                            ", do not scale it: scaled, it would no longer repeat itself every " +
-                            std::to_string(mundo::periodo_mar) + " rows. With ImageMagick, in its folder:");
-        magick(t, nome, recorte(vaga), nome);
-    } else if (exame.pequena && folha) {
+        segue(t, receita::recorta(vaga), vaga, nome, nome);
+    } else if (exame.pequena && vaga == Vaga::folha) {
         const fs::path onde = modelo();
+        const std::string pinte = "Stretched, its frames would fall in the wrong places. Paint the boat over the "
+                                  "template sheet, ";
         if (onde.empty()) {
-            t.prosa(std::string("Stretched, its frames would fall in the wrong places. Paint the boat over the "
-                                "template sheet, ") + nome_do_modelo + ", which comes with the game and has each "
-                                "frame in its place, and save it under this name as a BMP the game reads; from a "
-                                "PNG, with ImageMagick, in its folder:");
+            t.prosa(pinte + nome_do_modelo + ", which comes with the game and has each frame in its place, and "
+                    "save it as a PNG.");
         } else {
-            t.prosa("Stretched, its frames would fall in the wrong places. Paint the boat over the template "
-                    "sheet, which has each frame in its place:");
+            t.prosa(pinte + "which has each frame in its place:");
             t.linha(onde.u8string());
-            t.prosa("and save it under this name as a BMP the game reads; from a PNG, with ImageMagick, in its "
-                    "folder:");
+            t.prosa("and save it as a PNG.");
         }
-        converte(t, "boat.png", nome, vaga, false);
+        da_sua(t, vaga, completo);
     } else if (exame.pequena) {
-        t.prosa(o_que_se_ve() + " " + texto_mar_alto);
-        magick(t, nome, mar_alto(), nome);
+        segue(t, receita::ladrilha(), vaga, nome, nome);
     }
     return t.fim();
 }
 
 std::string mar_incompleto(const std::string& caminho, int largura_mar, int altura_mar) {
     Texto t;
+    const std::string completo = caminho_completo(caminho);
     t.prosa("The sea is " + tamanho(largura_mar, altura_mar) + " pixels, less than the " +
-            tamanho(mundo::largura_tela, mundo::altura_mar) +
-            " that covers the window, so part of each pass is black:");
-    t.linha(caminho_completo(caminho));
-    t.prosa(o_que_se_ve() + " " + texto_mar_alto);
-    const std::string completo = caminho_completo(caminho), nome = fs::u8path(completo).filename().u8string();
-    magick(t, nome, mar_alto(), nome);
+            tamanho(mundo::largura_tela, mundo::altura_mar) + " that covers the window, so part of each pass is black:");
+    t.linha(completo);
+    segue(t, receita::ladrilha(), Vaga::mar, nome_de(completo), nome_de(completo));
     return t.fim();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "imagens/mensagem.h"
+#include "mundo/mundo.h"
 
 namespace fs = std::filesystem;
 
@@ -15,12 +16,12 @@ namespace {
 // A command and the path it takes; the path on a line of its own when the
 // two do not fit on one.
 void comando(Texto& t, const std::string& inicio, const std::string& caminho) {
-    const std::string linha = inicio + " " + aspas(caminho);
-    if (colunas(linha) <= largura) {
+    const std::string p = receita::aspas(caminho, receita::Sistema::posix), linha = inicio + " " + p;
+    if (receita::colunas(linha) <= receita::largura) {
         t.linha(linha);
     } else {
         t.linha(inicio + " \\");
-        t.linha(aspas(caminho));
+        t.linha(p);
     }
 }
 
@@ -40,43 +41,6 @@ bool pode_trocar_em(const fs::path& pasta) {
 }  // namespace
 
 void Texto::prosa(const std::string& s) { texto += em_linhas(s) + "\n"; }
-
-// For a shell: in single quotes unless it needs none.
-std::string aspas(const std::string& s) {
-    if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%") ==
-                          std::string::npos)
-        return s;
-    std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-std::string cor(const std::string& hex) { return "'" + hex + "'"; }
-std::string sem_historia(const std::string& s) { return "'" + s + "'"; }
-
-// One convert, its groups of options never broken, on as few lines as fit,
-// each but the last ending in the shell's continuation.
-void magick(Texto& t, const std::string& origem, const Passos& passos, const std::string& nome) {
-    std::vector<std::string> grupos{"convert " + aspas(origem)};
-    grupos.insert(grupos.end(), passos.begin(), passos.end());
-    grupos.push_back("-type TrueColor");
-    grupos.push_back("BMP3:" + aspas(nome));
-    std::string atual;
-    for (std::size_t i = 0; i < grupos.size(); ++i) {
-        const bool ultimo = i + 1 == grupos.size();
-        const std::string junto = atual.empty() ? grupos[i] : atual + " " + grupos[i];
-        if (atual.empty() || colunas(junto) + (ultimo ? 0 : 2) <= largura) {
-            atual = junto;
-        } else {
-            t.linha(atual + " \\");
-            atual = "  " + grupos[i];
-        }
-    }
-    t.linha(atual);
-}
-
-void renomeia(Texto& t, const std::string& de, const std::string& para) {
-    t.linha("mv " + aspas(de) + " " + aspas(para));
-}
 
 // The file itself, or the first folder on its way that the game may not
 // enter; each mended as whoever owns it may. A file that is someone else's

@@ -22,27 +22,6 @@ fs::path programa() {
 
 void Texto::prosa(const std::string& s) { texto += s + "\n"; }
 
-// The same in cmd and in PowerShell.
-std::string aspas(const std::string& s) {
-    return s.find_first_of(" &'()#,;`$@{}") == std::string::npos ? s : "\"" + s + "\"";
-}
-std::string cor(const std::string& hex) { return "\"" + hex + "\""; }
-std::string sem_historia(const std::string& s) { return s; }
-
-// The box lays its text out in a column about 48 characters wide under
-// Wine, and breaks a longer line at a space or a hyphen: so one short whole
-// command a step, through a file t.
-void magick(Texto& t, const std::string& origem, const Passos& passos, const std::string& nome) {
-    t.linha("magick " + aspas(origem) + " PNG:t");
-    for (const std::string& p : passos) t.linha("magick t " + p + " t");
-    t.linha("magick t BMP3:" + aspas(nome));
-    t.linha("del t");
-}
-
-void renomeia(Texto& t, const std::string& de, const std::string& para) {
-    t.linha("ren " + aspas(de) + " " + aspas(para));
-}
-
 void deixa_ler(Texto& t, const std::string&) {
     t.prosa("Close any program that keeps it open, or let your user read it: in the file's Properties, on "
             "the Security tab.");

@@ -22,6 +22,8 @@ constexpr std::int16_t inicio_mar = -1200;
 constexpr std::int16_t limite_mar = -615;
 constexpr int periodo_mar = limite_mar - inicio_mar;
 constexpr int altura_mar = altura_tela - inicio_mar;
+// The first of those rows: a sea no taller than this never reaches the window.
+constexpr int primeira_linha_mar = 1 - limite_mar;
 
 // The sea's rhythm: it moves in the first quadros_movendo of every
 // ciclo_mar frames of a count that starts again at contagem_mar, so 469

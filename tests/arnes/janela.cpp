@@ -33,12 +33,12 @@ int ignora_erros_x(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-Servidor::Servidor(int profundidade) {
+Servidor::Servidor(int profundidade, const std::string& tamanho) {
     int canal[2];
     if (pipe(canal) != 0) throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
     // Built before the fork: the child only calls what is safe there.
     const std::string fd = std::to_string(canal[1]);
-    const std::string tela = "1024x768x" + std::to_string(profundidade);
+    const std::string tela = tamanho + "x" + std::to_string(profundidade);
     const pid_t pai = getpid();
     pid_ = fork();
     if (pid_ == 0) {

@@ -18,11 +18,12 @@ namespace janela {
 
 using std::chrono::milliseconds;
 
-// Xvfb on a free display, at the given depth, 1024 x 768; it dies with the
-// process that started it, even one that crashes.
+// Xvfb on a free display, at the given depth, 1024 x 768 unless told
+// ("1600x1200"); it dies with the process that started it, even one that
+// crashes.
 class Servidor {
 public:
-    explicit Servidor(int profundidade = 24);
+    explicit Servidor(int profundidade = 24, const std::string& tamanho = "1024x768");
     ~Servidor();
     Servidor(const Servidor&) = delete;
     Servidor& operator=(const Servidor&) = delete;

@@ -19,6 +19,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "imagens/mensagem.h"
 #include "janela.h"
 #include "processo.h"
 #include "rastreio.h"
@@ -385,12 +386,28 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
     std::cout << "played " << jogou << ", refused " << recusou << ", failed " << falhas.size() << " of 40\n";
 }
 
-// Started elsewhere, a player needs to know where the game looked.
+// One picture gone from the folder that holds the others: the game was
+// started in the right place, and the box says what is there and how to put
+// the missing one there from the player's own.
 std::string falta(const std::string& nome, const std::string& pasta) {
-    return "Cannot load " + pasta + "/Arquivos/Imagens/" + nome +
-           ":\nNo such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
-           "Looked for in the working directory:\n" +
-           pasta + "\n";
+    std::string ha;
+    for (const char* n : {"mar.bmp", "Objeto1b.bmp", "Objeto2b.bmp"})
+        if (nome != n) ha += (ha.empty() ? "" : " and ") + std::string(n);
+    const std::string arquivo = pasta + "/Arquivos/Imagens/" + nome;
+    const bool mar = nome == "mar.bmp";
+    return "Cannot load " + arquivo + ":\nNo such file or directory.\nIts folder holds " + ha + " but not " + nome +
+           ": put a\npicture there under that name.\n" +
+           (mar ? "From a PNG of yours, here called sea.png, with ImageMagick, in its\nfolder:\n"
+                  "convert sea.png -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:"
+                : "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n"
+                  "convert boat.png -background magenta -flatten -type TrueColor \\\n  BMP3:") +
+           arquivo + "\n" +
+           mensagem::em_linhas(std::string("In GIMP: with the background colour set to ") +
+                               (mar ? "a colour of your sea" : "FF00FF") +
+                               ", choose Image > Flatten Image; then File > Export As, as " + nome +
+                               "; in the BMP options, tick \"Do not write color space information\" and, under "
+                               "Advanced Options, choose 24 bits (R8 G8 B8).") +
+           "\n";
 }
 
 // A signal while a refusal is shown closes the box at once, and the game

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "imagens/mensagem.h"
 #include "janela.h"
 #include "partida.h"
 #include "processo.h"
@@ -31,8 +35,8 @@ struct Defeito {
     const char* nome;
     std::function<void(const apoio::PastaDeJogo&, const std::string& arquivo)> faz;
     // The lines after the file's name; {nome} stands for the name, and
-    // {converte} and {salva} for the lines that make the picture of another
-    // kind there, or one named picture.png, into a BMP for its place.
+    // {converte} and {da_sua} for the lines that make the picture there, or
+    // the player's own from elsewhere, into a BMP for its place.
     std::string motivo;
     Para para = Para::todas;
 };
@@ -57,11 +61,14 @@ std::string dados_longe() {
     return b.bytes();
 }
 
-std::string gimp_da_folha() {
-    return "In GIMP: with the background colour set to FF00FF, choose\n"
-           "Image > Flatten Image; then File > Export As, under this name; in the\n"
-           "BMP options, tick \"Do not write color space information\" and, under\n"
-           "Advanced Options, choose 24 bits (R8 G8 B8).";
+// GIMP's way, flattening onto magenta or a colour of the sea, to the file
+// `nome`, in the box's lines.
+std::string gimp(bool mar, const std::string& nome) {
+    return mensagem::em_linhas(std::string("In GIMP: with the background colour set to ") +
+                               (mar ? "a colour of your sea" : "FF00FF") +
+                               ", choose Image > Flatten Image; then File > Export As, as " + nome +
+                               "; in the BMP options, tick \"Do not write color space information\" and, under "
+                               "Advanced Options, choose 24 bits (R8 G8 B8).");
 }
 
 const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
@@ -72,26 +79,29 @@ std::string em_lugar_de(std::string s, const std::string& de, const std::string&
     return s;
 }
 
-// What makes a picture of another kind, `de`, into the BMP `para` for a
-// sheet or for the sea, as the box says it.
+// What makes a picture that may hold transparency, `de`, into the BMP
+// `para` for a sheet or for the sea, as the box says it.
 std::string converte(const std::string& de, const std::string& para, bool mar) {
     if (mar)
-        return "Save it as a BMP the game reads, with a colour of the sea where it is\n"
-               "transparent: the game leaves out magenta there too, and black shows\n"
-               "through. With ImageMagick, in its folder, with the game's own sea blue\n"
-               "(or one of yours in place of #0D3F6D):\n"
+        return "Save it as a BMP the game reads, with the sea's blue behind what is\n"
+               "transparent in it: the game leaves magenta out of the sea too, and black\n"
+               "would show there (put a colour of your sea in place of #0D3F6D if you\n"
+               "like). With ImageMagick, in its folder:\n"
                "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n"
-               "  BMP3:" + para + "\n"
-               "In GIMP: with the background colour set to a colour of your sea, choose\n"
-               "Image > Flatten Image; then File > Export As, under this name; in the\n"
-               "BMP options, tick \"Do not write color space information\" and, under\n"
-               "Advanced Options, choose 24 bits (R8 G8 B8).";
-    return "Save it as a BMP the game reads, with magenta (#FF00FF) where it is\n"
-           "transparent: the sea shows through that colour alone. With ImageMagick,\n"
-           "in its folder:\n"
-           "convert " + de + " -fuzz 20% -transparent magenta \\\n"
-           "  -background magenta -flatten -type TrueColor BMP3:" + para + "\n" +
-           gimp_da_folha();
+               "  BMP3:" + para + "\n" + gimp(true, std::filesystem::path(para).filename().string());
+    return "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
+           "transparent in it: the sea shows through that colour alone. With\n"
+           "ImageMagick, in its folder:\n"
+           "convert " + de + " -background magenta -flatten -type TrueColor \\\n"
+           "  BMP3:" + para + "\n" + gimp(false, std::filesystem::path(para).filename().string());
+}
+
+// The player's own picture, wherever it is, saved as the file `arquivo`.
+std::string da_sua(const std::string& arquivo, bool mar) {
+    const std::string de = mar ? "sea.png" : "boat.png";
+    const std::string t = converte(de, arquivo, mar);
+    return "From a PNG of yours, here called " + de + ", with ImageMagick, in its\nfolder:\n" +
+           t.substr(t.find("convert "));
 }
 
 const Defeito defeitos[] = {
@@ -99,12 +109,10 @@ const Defeito defeitos[] = {
      "The file is empty.\nCopy or save the picture there again."},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
      "It is not a BMP image the game can read.\n"
-     "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n{salva}"},
+     "Save your picture as a BMP the game reads, under this name.\n{da_sua}"},
     {"Png", [](auto& p, auto& a) { p.grava_bytes(a, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, png},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
-     "Its header is 124 bytes long, a newer kind the game cannot read.\n"
-     "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-     "in GIMP with \"Do not write color space information\"."},
+     "Its header is 124 bytes long, a newer kind the game cannot read.\n{converte}"},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
      "The file is cut short (2160027 bytes of 4320054).\n"
      "It was not copied or saved whole: copy or save it again."},
@@ -138,8 +146,8 @@ const Defeito defeitos[] = {
      Para::mar},
 };
 
-// What the box says of a fault in that picture.
-std::string motivo(const Defeito& d, const std::string& arquivo) {
+// What the box says of a fault in that picture, at `completo`.
+std::string motivo(const Defeito& d, const std::string& arquivo, const std::string& completo) {
     const bool mar = arquivo == "mar.bmp";
     const std::string recorte =
         mar ? "Crop it to 800 x 1800, do not scale it: scaled, it would no longer\n"
@@ -151,16 +159,10 @@ std::string motivo(const Defeito& d, const std::string& arquivo) {
               "  BMP3:" + arquivo;
     const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
                                "over the template sheet, which has each frame in its place:\n"
-                               MODELO_ARQUIVO "\n"
-                               "and save it under this name as a BMP the game reads; from a PNG, with\n"
-                               "ImageMagick, in its folder:\n"
-                               "convert boat.png -fuzz 20% -transparent magenta \\\n"
-                               "  -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n" +
-                               gimp_da_folha();
-    std::string m = em_lugar_de(d.motivo, "{converte}", converte("{nome}", "{nome}", mar));
-    // Nothing to convert from: the lines for a picture named picture.png.
-    const std::string salva = converte("picture.png", "{nome}", mar);
-    m = em_lugar_de(m, "{salva}", salva.substr(salva.find("convert ")));
+                               MODELO_ARQUIVO "\nand save it as a PNG.\n" + da_sua(completo, false);
+    std::string m = em_lugar_de(d.motivo, "{converte}", converte(arquivo, arquivo, mar));
+    // Nothing to convert from: the player's own picture.
+    m = em_lugar_de(m, "{da_sua}", da_sua(completo, mar));
     m = em_lugar_de(em_lugar_de(m, "{recorte}", recorte), "{modelo}", modelo);
     return em_lugar_de(m, "{nome}", arquivo);
 }
@@ -181,10 +183,11 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
     const auto texto = janela::mensagem(jogo.pid(), 15s);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
-    EXPECT_EQ(*texto, "Cannot load " + std::filesystem::canonical(pasta.caminho(arquivo)).string() + ":\n" +
-                          motivo(d, arquivo) + "\n");
+    const std::string completo = std::filesystem::canonical(pasta.caminho(arquivo)).string();
+    EXPECT_EQ(*texto, "Cannot load " + completo + ":\n" + motivo(d, arquivo, completo) + "\n");
     std::istringstream linhas(*texto);
-    for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO) << l;
+    for (std::string l; std::getline(linhas, l);)
+        EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO || l == "  BMP3:" + completo) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
     EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
     EXPECT_LT(processo::memoria(jogo.pid(), "VmHWM"), 200 * 1024) << "KiB, refusing must not cost memory";
@@ -252,7 +255,7 @@ const DoJogador do_jogador[] = {
          abre(a);
          return a;
      },
-     longo + "It is a PNG picture, not a BMP.\n" + converte("{nome}", "{nome}", false)},
+     longo + "It is a PNG picture, not a BMP.\n" + converte("Objeto1b.bmp", "Objeto1b.bmp", false)},
     // Root reads any file, so the game then runs as nobody.
     {"Unreadable",
      [](auto& a) {
@@ -512,6 +515,10 @@ std::string imagemagick(const std::string& pasta, const std::string& comando) {
     return s.status == 0 ? "" : comando + ": " + s.texto;
 }
 
+// Where the advice to follow is read: the game's box, or a document that
+// shows a recipe, as the player reads it.
+enum class Fonte { caixa, manual, readme };
+
 struct Caso {
     const char* nome;
     // Makes the mistake in the game's folder of pictures; an error, if any.
@@ -522,7 +529,18 @@ struct Caso {
     // After the box's commands, the rest of its advice ("copy your picture
     // there again"), as the player does it.
     std::function<std::string(const std::string& imagens)> depois = {};
+    Fonte fonte = Fonte::caixa;
+    // In a document, the recipe for the player's file of this name.
+    const char* origem = nullptr;
+    // The player's own picture lies in a folder of its own, fora(imagens),
+    // and the commands run there.
+    bool de_fora = false;
 };
+
+// The player's folder beside the game's: Arquivos/../fora.
+std::string fora(const std::string& imagens) {
+    return std::filesystem::path(imagens).parent_path().parent_path().string() + "/fora";
+}
 
 std::string folha_do_jogo(const char* n) { return std::string(ARTE_DIR) + "/" + n; }
 
@@ -542,6 +560,28 @@ void sem_preto(const janela::Imagem& img, int azul = 0) {
     EXPECT_GE(n, azul) << "pixels of the sea's blue, where the picture was transparent";
 }
 
+// The player's picture as a player makes one from the game's own, `de`
+// (ImageMagick's `-transparent` where it is magenta, or a JPEG): the file
+// `para`, of the kind `como` (PNG:), the picture it stands for gone.
+std::string faz(const std::string& imagens, const std::string& de, const std::string& opcoes, const std::string& como,
+                const std::string& para) {
+    return imagemagick(imagens, "convert " + de + " " + opcoes + " " + como + processo::aspas(para) + " && rm " + de);
+}
+// One step of the player's, then the next, once the first has done.
+std::string e_entao(const std::string& erro, const std::function<std::string()>& proximo) {
+    return erro.empty() ? proximo() : erro;
+}
+std::string transparente(const std::string& imagens, const std::string& de, const std::string& para) {
+    return faz(imagens, de, "-transparent magenta", "PNG:", para);
+}
+// Rows 1000 to 1400 of the sea transparent: wherever the sea stands, the
+// window shows 200 of them at least. A transparent block copied in:
+// ImageMagick 7 ignores -region for -alpha.
+std::string mar_transparente(const std::string& imagens, const std::string& para) {
+    return faz(imagens, "mar.bmp",
+               "-alpha set \\( -size 800x401 xc:none \\) -geometry +0+1000 -compose Copy -composite", "PNG:", para);
+}
+
 const Caso casos_de_conselho[] = {
     // As ImageMagick saves it by default, and as many programs do.
     {"JpegSheet92", [](auto& i) { return imagemagick(i, "convert Objeto2b.bmp -quality 92 JPEG:Objeto2b.bmp"); },
@@ -551,15 +591,23 @@ const Caso casos_de_conselho[] = {
     {"TransparentPngSheet",
      [](auto& i) { return imagemagick(i, "convert Objeto1b.bmp -transparent magenta PNG:Objeto1b.bmp"); },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
-    // Rows 1000 to 1400 of the sea transparent: wherever the sea stands, the
-    // window shows 200 of them at least.
-    {"TransparentPngSea",
-     [](auto& i) {
-         // A transparent block copied in: ImageMagick 7 ignores -region for -alpha.
-         return imagemagick(i, "convert mar.bmp -alpha set \\( -size 800x401 xc:none \\) -geometry +0+1000 "
-                               "-compose Copy -composite PNG:mar.bmp");
-     },
+    {"TransparentPngSea", [](auto& i) { return e_entao(mar_transparente(i, "mar.png"), [&] { return imagemagick(i, "mv mar.png mar.bmp"); }); },
      [](auto& img) { sem_preto(img, 800 * 150); }},
+    // What a plain `convert boat.png Objeto1b.bmp` writes: the newer header,
+    // with the transparency kept.
+    {"NewerHeaderSheet",
+     [](auto& i) {
+         return e_entao(transparente(i, "Objeto1b.bmp", "boat.png"), [&] { return faz(i, "boat.png", "", "", "Objeto1b.bmp"); });
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
+    {"NewerHeaderSea", [](auto& i) { return e_entao(mar_transparente(i, "sea.png"), [&] { return faz(i, "sea.png", "", "", "mar.bmp"); }); },
+     [](auto& img) { sem_preto(img, 800 * 150); }},
+    // The shipped sea: a JPEG of the fixture's takes some of its dark rows to black.
+    {"JpegSea",
+     [](auto& i) {
+         return imagemagick(i, "convert " + processo::aspas(folha_do_jogo("mar.bmp")) + " -quality 92 JPEG:mar.bmp");
+     },
+     [](auto& img) { sem_preto(img); }},
     {"SeaTooLarge",
      [](auto& i) { return imagemagick(i, "convert mar.bmp -extent 800x5265 -type TrueColor BMP3:mar.bmp"); },
      [](auto& img) { sem_preto(img); }},
@@ -568,11 +616,13 @@ const Caso casos_de_conselho[] = {
      [](auto& img) { sem_preto(img); }},
     // The template, painted: a block of green in the down frame, (31, 25)
     // to (120, 338) in the sheet, half that from (250, 250) in the window.
+    // Saved as boat.png in the player's own folder.
     {"SheetTooSmall",
      [](auto& i) {
          const std::string e = imagemagick(i, "convert Objeto1b.bmp -crop 600x300+0+0 -type TrueColor BMP3:Objeto1b.bmp");
-         return e.empty() ? imagemagick(i, "convert " + processo::aspas(MODELO_ARQUIVO) +
-                                               " -fill '#00FF80' -draw 'rectangle 31,25 120,338' boat.png")
+         std::filesystem::create_directory(fora(i));
+         return e.empty() ? imagemagick(fora(i), "convert " + processo::aspas(MODELO_ARQUIVO) +
+                                                     " -fill '#00FF80' -draw 'rectangle 31,25 120,338' boat.png")
                           : e;
      },
      [](auto& img) {
@@ -585,7 +635,22 @@ const Caso casos_de_conselho[] = {
              }
          EXPECT_EQ(verdes, 45 * 157) << "pixels of the painted block";
          EXPECT_EQ(outros, 0) << "pixels of the frame round it that are not sea (the template's own)";
-     }},
+     },
+     false, {}, Fonte::caixa, nullptr, true},
+    // One picture gone from the folder that holds the others, and the
+    // player's PNG elsewhere; or a file that is no picture in its place.
+    {"OneSheetMissing",
+     [](auto& i) {
+         std::filesystem::create_directory(fora(i));
+         return transparente(i, "Objeto2b.bmp", fora(i) + "/boat.png");
+     },
+     [](auto& img) { limpo(img, "Objeto2b.bmp", 450, 0); }, false, {}, Fonte::caixa, nullptr, true},
+    {"NotAPictureSea",
+     [](auto& i) {
+         std::filesystem::create_directory(fora(i));
+         return e_entao(mar_transparente(i, fora(i) + "/sea.png"), [&] { return imagemagick(i, "echo notes > mar.bmp"); });
+     },
+     [](auto& img) { sem_preto(img, 800 * 150); }, false, {}, Fonte::caixa, nullptr, true},
     {"CaseNearMiss", [](auto& i) { return imagemagick(i, "mv Objeto1b.bmp objeto1b.bmp"); },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }},
     {"PngNearMiss",
@@ -616,7 +681,50 @@ const Caso casos_de_conselho[] = {
          return chown(i.c_str(), 0, 0) == 0 ? "" : std::string("chown failed");
      },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    // The recipes the manual page and the README show, for the player's
+    // own pictures in their folder: a sea and a sheet drawn on
+    // transparency, and a sheet saved as a JPEG.
+    {"ManualPagePngSea", [](auto& i) { return mar_transparente(i, "sea.png"); },
+     [](auto& img) { sem_preto(img, 800 * 150); }, false, {}, Fonte::manual, "sea.png"},
+    {"ManualPagePngSheet", [](auto& i) { return transparente(i, "Objeto1b.bmp", "boat.png"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, false, {}, Fonte::manual, "boat.png"},
+    {"ManualPageJpegSheet", [](auto& i) { return faz(i, "Objeto1b.bmp", "-quality 75", "JPEG:", "boat.jpg"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 1); }, false, {}, Fonte::manual, "boat.jpg"},
+    {"ReadmePngSea", [](auto& i) { return mar_transparente(i, "sea.png"); },
+     [](auto& img) { sem_preto(img, 800 * 150); }, false, {}, Fonte::readme, "sea.png"},
+    {"ReadmePngSheet", [](auto& i) { return transparente(i, "Objeto1b.bmp", "boat.png"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, false, {}, Fonte::readme, "boat.png"},
+    {"ReadmeJpegSheet", [](auto& i) { return faz(i, "Objeto1b.bmp", "-quality 75", "JPEG:", "boat.jpg"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 1); }, false, {}, Fonte::readme, "boat.jpg"},
 };
+
+// A document as the player reads it: the manual page as an install writes
+// it, laid out by groff as man shows it, or the README as it is.
+std::string documento(Fonte f) {
+    if (f == Fonte::readme) return processo::conteudo(FONTE_DIR "/README.md");
+    processo::Pasta palco;
+    const processo::Saida s =
+        processo::roda("DESTDIR=" + processo::aspas(palco.caminho()) + " " + processo::aspas(CMAKE_BIN) +
+                       " -DCMAKE_INSTALL_PREFIX=/usr -P " + processo::aspas(BUILD_DIR "/pacote/gerados.cmake") +
+                       " >/dev/null && gzip -dc " + processo::aspas(palco.caminho() + "/usr/share/man/man6/jogo.6.gz") +
+                       " | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou");
+    return s.status == 0 ? s.texto : "";
+}
+
+// The recipe a document gives for the file `origem`: the command that
+// starts with it and the lines it goes on to, as they read.
+std::string receita_em(const std::string& texto, const std::string& origem) {
+    std::string script;
+    bool continua = false;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        l.erase(0, l.find_first_not_of(' '));
+        const bool comeca = script.empty() && l.rfind("convert " + origem + " ", 0) == 0;
+        if (continua || comeca) script += l + "\n";
+        continua = (continua || comeca) && !l.empty() && l.back() == '\\';
+    }
+    return script;
+}
 
 class Conselho : public ::testing::TestWithParam<int> {};
 
@@ -635,7 +743,10 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
     ASSERT_EQ(c.erra(imagens), "");
     janela::Servidor x;
     std::string texto;
-    {
+    if (c.fonte != Fonte::caixa) {
+        texto = documento(c.fonte);
+        ASSERT_FALSE(texto.empty());
+    } else {
         Jogo jogo(x, pasta.raiz(), c.como_ninguem);
         const auto caixa = janela::mensagem(jogo.processo->pid(), 15s);
         ASSERT_TRUE(caixa) << "no box; stderr: " << jogo.processo->erro();
@@ -646,9 +757,9 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
         EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
         EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(255));
     }
-    const std::string script = comandos(texto);
-    ASSERT_FALSE(script.empty()) << "no command in the box:\n" << texto;
-    const processo::Saida feito = segue(script, imagens, c.como_ninguem);
+    const std::string script = c.origem ? receita_em(texto, c.origem) : comandos(texto);
+    ASSERT_FALSE(script.empty()) << "no command in the advice:\n" << texto;
+    const processo::Saida feito = segue(script, c.de_fora ? fora(imagens) : imagens, c.como_ninguem);
     ASSERT_EQ(feito.status, 0) << "the box's commands failed:\n" << script << feito.texto;
     if (c.depois) ASSERT_EQ(c.depois(imagens), "");
 
@@ -712,6 +823,7 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
     pasta.grava("mar.bmp", apoio::mar_numerado(800, 1200));
     const std::string imagens = std::filesystem::canonical(pasta.caminho("")).string();
     janela::Servidor x;
+    std::string comandos_da_nota;
     {
         Jogo jogo(x, pasta.raiz());
         const Window w = janela::janela_do_jogo(x.d(), 15s);
@@ -731,12 +843,13 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         EXPECT_EQ(nota->args.back(), texto);
         EXPECT_TRUE(nota->tem("-title", "Jogo"));
         EXPECT_TRUE(nota->tem("-timeout", "30")) << "it closes by itself";
-        EXPECT_NE(nota->pai, jogo.processo->pid()) << "the game's child, left to reap";
+        EXPECT_EQ(nota->pai, jogo.processo->pid()) << "the game's child, which goes with it";
         std::optional<bool> teclado;
         for (int i = 0; i < 100 && !teclado; ++i, std::this_thread::sleep_for(20ms))
             teclado = aceita_teclado(x.d(), DefaultRootWindow(x.d()));
         EXPECT_EQ(teclado, std::optional<bool>(false)) << "a window manager would give the note the keyboard";
         EXPECT_EQ(jogo.processo->erro(), texto) << "on standard error, once";
+        comandos_da_nota = comandos(nota->args.back());
 
         // The game plays on: player 1, Right held, turns right and moves.
         XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
@@ -754,15 +867,222 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         janela::solta(x.d(), "Escape");
     }
     // Its command followed: the sea covers the window, and nothing is noted.
-    const auto nota = xmessage_em(x.nome(), 0ms);
-    ASSERT_TRUE(nota);
-    const processo::Saida feito = segue(comandos(nota->args.back()), imagens);
+    const processo::Saida feito = segue(comandos_da_nota, imagens);
     ASSERT_EQ(feito.status, 0) << feito.texto;
     Jogo jogo(x, pasta.raiz());
     const auto img = janela_ao_jogar(x, *jogo.processo);
     ASSERT_TRUE(img) << jogo.processo->erro();
     sem_preto(*img);
     EXPECT_EQ(jogo.processo->erro(), "");
+}
+
+// A short sea's note, as the game is started with it in a folder of its
+// own: the fixture's pictures, their sea 800 x 1200.
+std::string pasta_com_nota(const apoio::PastaDeJogo& pasta) {
+    partida::grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
+    set_color_depth(24);
+    pasta.grava("mar.bmp", apoio::mar_numerado(800, 1200));
+    return std::filesystem::canonical(pasta.caminho("")).string();
+}
+
+struct Retangulo {
+    int x = 0, y = 0, largura = 0, altura = 0;
+    bool cruza(const Retangulo& o) const {
+        return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
+    }
+};
+// A top-level window's place on the screen, border and all.
+Retangulo onde(Display* d, Window w) {
+    XWindowAttributes a{};
+    Window filho = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
+        return {};
+    return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+// The note's window once it holds still, put in its place: the same in two
+// looks half a second apart.
+std::optional<Retangulo> nota_parada(Display* d) {
+    const Window w = janela::janela_por_classe(d, "xmessage", 15s);
+    if (!w) return std::nullopt;
+    Retangulo antes = onde(d, janela::topo(d, w));
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(500ms);
+        const Retangulo agora = onde(d, janela::topo(d, w));
+        if (agora.x == antes.x && agora.y == antes.y && agora.largura > 0) return agora;
+        antes = agora;
+    }
+    return std::nullopt;
+}
+
+// Without a window manager the server sends a key to the window under the
+// pointer. Wherever the pointer is over the game's window, the game's keys
+// reach the game while its note is up: beside the window where the screen
+// has room for the note, or, where it has none (1024 x 768 has none for an
+// 800 x 600 window and this note), in the corner that covers least of it,
+// letting the pointer through. Either way the note lies on the screen whole.
+TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItOnTheScreen) {
+    for (const std::string& tamanho : {"1024x768", "1600x1000"}) {
+        SCOPED_TRACE(tamanho);
+        apoio::PastaDeJogo pasta;
+        pasta_com_nota(pasta);
+        janela::Servidor x(24, tamanho);
+        Display* d = x.d();
+        Jogo jogo(x, pasta.raiz());
+        const Window w = janela::janela_do_jogo(d, 15s);
+        ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
+        ASSERT_TRUE(janela::espera_quadro(d, w, 15s));
+        const auto nota = nota_parada(d);
+        ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
+        const Retangulo janela = onde(d, janela::topo(d, w));
+        const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
+        EXPECT_TRUE(nota->x >= 0 && nota->y >= 0 && nota->x + nota->largura <= tw && nota->y + nota->altura <= th)
+            << "the note at " << nota->x << ", " << nota->y << ", " << nota->largura << " x " << nota->altura
+            << " runs off the screen";
+        const bool ha_lugar = tw - janela.largura >= nota->largura || th - janela.altura >= nota->altura;
+        EXPECT_EQ(nota->cruza(janela), !ha_lugar) << "the note at " << nota->x << ", " << nota->y;
+        // Corners, edges and middle of the game's window, and the middle of
+        // the part the note covers, if any.
+        std::vector<std::pair<int, int>> pontos;
+        for (const int px : {2, 400, 797})
+            for (const int py : {2, 300, 597}) pontos.emplace_back(janela.x + px, janela.y + py);
+        if (nota->cruza(janela))
+            pontos.emplace_back((std::max(nota->x, janela.x) + std::min(nota->x + nota->largura, 800)) / 2,
+                                (std::max(nota->y, janela.y) + std::min(nota->y + nota->altura, 600)) / 2);
+        // As a bare server starts: the keyboard goes where the pointer is
+        // (finding the windows above gave it to them).
+        XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+        const char* teclas[] = {"Right", "Left"};
+        for (std::size_t i = 0; i < pontos.size(); ++i) {
+            const auto [px, py] = pontos[i];
+            SCOPED_TRACE("the pointer at " + std::to_string(px) + ", " + std::to_string(py));
+            XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, px, py);
+            XSync(d, False);
+            const partida::Figura antes = partida::le(janela::captura(d, w)).jogador[0];
+            janela::aperta(d, teclas[i % 2]);
+            partida::Figura agora = antes;
+            for (int k = 0; k < 200 && agora == antes; ++k, std::this_thread::sleep_for(50ms))
+                agora = partida::le(janela::captura(d, w)).jogador[0];
+            janela::solta(d, teclas[i % 2]);
+            EXPECT_FALSE(agora == antes) << teclas[i % 2] << " did not move player 1: " << partida::texto(0, agora);
+        }
+        janela::aperta(d, "Escape");
+        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(0)) << "Escape, the pointer where the note is";
+        janela::solta(d, "Escape");
+    }
+}
+
+// The note goes with its game, however the game ends, so that a new start
+// never shows the last one's.
+TEST(Nota, GoesWithItsGameHoweverItEnds) {
+    apoio::PastaDeJogo pasta;
+    pasta_com_nota(pasta);
+    janela::Servidor x;
+    for (const int sinal : {0, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sinal ? strsignal(sinal) : "Escape");
+        Jogo jogo(x, pasta.raiz());
+        const Window w = janela::janela_do_jogo(x.d(), 15s);
+        ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
+        ASSERT_TRUE(janela::janela_por_classe(x.d(), "xmessage", 15s)) << "no note";
+        if (sinal) {
+            jogo.processo->sinaliza(sinal);
+        } else {
+            XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
+            janela::segura(x.d(), {"Escape"}, 200ms);
+        }
+        ASSERT_TRUE(jogo.processo->espera(10s)) << "the game did not end";
+        EXPECT_TRUE(janela::sem_mensagem(x.d(), 5s)) << "the note outlived its game";
+    }
+}
+
+// The note holds no descriptor of the game's (`jogo 3>&1 | cat` waited for
+// it), and neither box says anything of its own on the game's standard
+// error: with the X server gone, xmessage's words on the broken connection
+// go nowhere.
+TEST(Nota, HoldsNoDescriptorOfTheGamesAndNoBoxWritesOnTheGamesStandardError) {
+    apoio::PastaDeJogo pasta;
+    pasta_com_nota(pasta);
+    processo::Pasta aqui;
+    const std::string outro = aqui.caminho() + "/descritor";
+    {
+        janela::Servidor x;
+        processo::Pasta home;
+        std::vector<std::string> args{"-c", "exec 3>\"$0\"; exec \"$@\"", outro};
+        for (const std::string& a : processo::comando(JOGO_BIN)) args.push_back(a);
+        processo::Processo jogo("/bin/sh", pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
+        const auto nota = xmessage_em(x.nome(), 15s);
+        ASSERT_TRUE(nota) << "no note; stderr: " << jogo.erro();
+        std::vector<std::string> seus;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(nota->pid) + "/fd")) {
+            std::error_code erro;
+            const std::string alvo = std::filesystem::read_symlink(e.path(), erro).string();
+            if (alvo != "/dev/null" && alvo.rfind("socket:", 0) != 0) seus.push_back(e.path().filename().string() + " " + alvo);
+        }
+        EXPECT_EQ(seus, std::vector<std::string>{}) << "descriptors the note holds";
+        x.mata();
+        ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
+        EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
+    }
+    std::filesystem::remove(pasta.caminho("Objeto2b.bmp"));
+    janela::Servidor x;
+    processo::Pasta home;
+    processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
+    const auto texto = janela::mensagem(jogo.pid(), 15s);
+    ASSERT_TRUE(texto) << "no box; stderr: " << jogo.erro();
+    x.mata();
+    ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
+    EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
+    EXPECT_EQ(jogo.erro().rfind(*texto, 0), 0u) << "the refusal first: " << jogo.erro();
+}
+
+// The note draws a player's folder in its own letters: it is the same, pixel
+// for pixel, as xmessage draws its text told to as UTF-8, which differs
+// from what it draws told otherwise.
+TEST(Nota, DrawsAFolderInItsOwnLetters) {
+    apoio::PastaDeJogo pasta;
+    const std::string joao = pasta.raiz() + "/jo\u00e3o";
+    std::filesystem::create_directories(joao + "/Arquivos");
+    pasta_com_nota(pasta);
+    std::filesystem::rename(pasta.raiz() + "/Arquivos/Imagens", joao + "/Arquivos/Imagens");
+    janela::Servidor x;
+    std::vector<std::string> linha;
+    janela::Imagem nota;
+    {
+        Jogo jogo(x, joao);
+        ASSERT_TRUE(nota_parada(x.d())) << "no note; stderr: " << jogo.processo->erro();
+        const auto l = janela::linha_da_mensagem(jogo.processo->pid(), 5s);
+        ASSERT_TRUE(l);
+        linha = *l;
+        ASSERT_NE(linha.back().find("/jo\u00e3o/"), std::string::npos) << linha.back();
+        nota = janela::desenho(x.d(), janela::janela_por_classe(x.d(), "xmessage", 5s));
+        jogo.processo->sinaliza(SIGTERM);
+        ASSERT_TRUE(jogo.processo->espera(10s));
+    }
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), 5s));
+    auto desenho = [&](const char* international) {
+        std::vector<std::string> args(linha.begin() + 1, linha.end() - 1);
+        for (const char* a : {"-xrm", international}) args.push_back(a);
+        args.push_back(linha.back());
+        const std::string xmessage = processo::roda("command -v xmessage").texto;
+        processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/",
+                                 {"DISPLAY=" + x.nome(), "LC_ALL=C.UTF-8"}, args);
+        const Window w = janela::janela_por_classe(x.d(), "xmessage", 10s);
+        if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
+        const janela::Imagem img = janela::desenho(x.d(), w);
+        caixa.sinaliza(SIGTERM);
+        caixa.espera(5s);
+        janela::sem_mensagem(x.d(), 5s);
+        return img;
+    };
+    const janela::Imagem utf8 = desenho("*international: true"), bytes = desenho("*international: false");
+    ASSERT_FALSE(utf8 == bytes) << "xmessage draws the folder the same either way here";
+    if (!(nota == utf8)) {
+        std::filesystem::create_directories(CAPTURAS_DIR);
+        nota.grava(std::string(CAPTURAS_DIR) + "/nota_do_jogo.ppm");
+        utf8.grava(std::string(CAPTURAS_DIR) + "/nota_esperada.ppm");
+        ADD_FAILURE() << "the note does not draw the folder's letters: see " << CAPTURAS_DIR
+                      << "/nota_do_jogo.ppm and nota_esperada.ppm";
+    }
 }
 
 }  // namespace

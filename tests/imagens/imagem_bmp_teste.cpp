@@ -173,9 +173,8 @@ const std::string em_seu_lugar = "remove it and put the BMP picture itself there
 const Defeito fora{"its compressed pixel data reaches outside the image", conselho};
 const Defeito mascaras{"its colour masks are not ones the game reads", conselho};
 Defeito mais_nova(int bytes) {
-    return {"its header is " + std::to_string(bytes) + " bytes long, a newer kind the game cannot read",
-            "save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp, in GIMP with \"Do not write "
-            "color space information\""};
+    // Saved again as it may hold transparency, for its place: mensagem's advice.
+    return {"its header is " + std::to_string(bytes) + " bytes long, a newer kind the game cannot read", ""};
 }
 Defeito maior(const std::string& tamanho) {
     // Cropped, for the place the picture is for: mensagem's advice.
@@ -434,19 +433,22 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
         std::string bytes;
         const char* formato;  // "" when it is no picture the game knows of
         const char* motivo;
-        bool perdas = false;  // saved lossy as a rule: no colour kept exact
+        // Whether it can hold transparency, and whether it is saved lossy
+        // as a rule, keeping no colour exact: what its recipe needs.
+        receita::Tipo tipo = {};
     } casos[] = {
-        {bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "PNG", "it is a PNG picture, not a BMP"},
-        {bytes("\xFF\xD8\xFF\xDB\0\x43", 6), "JPEG", "it is a JPEG picture, not a BMP", true},
-        {"GIF87a\x01\x00", "GIF", "it is a GIF picture, not a BMP"},
-        {bytes("RIFF\x1A\0\0\0WEBPVP8L", 16), "WebP", "it is a WebP picture, not a BMP", true},
-        {bytes("II*\0\x08\0\0\0", 8), "TIFF", "it is a TIFF picture, not a BMP"},
-        {bytes("MM\0*\0\0\0\x08", 8), "TIFF", "it is a TIFF picture, not a BMP"},
-        {bytes("\0\0\1\0\1\0\x10\x10", 8), "ICO", "it is an ICO picture, not a BMP"},
-        {bytes("qoif\0\0\0\x10", 8), "QOI", "it is a QOI picture, not a BMP"},
-        {bytes("\0\0\0\x1C" "ftypavif", 12), "AVIF", "it is an AVIF picture, not a BMP", true},
-        {bytes("\0\0\0\x0C" "JXL \r\n\x87\n", 12), "JPEG XL", "it is a JPEG XL picture, not a BMP", true},
-        {"gimp xcf v011", "GIMP (XCF)", "it is a GIMP (XCF) picture, not a BMP"},
+        {bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "PNG", "it is a PNG picture, not a BMP", {true, false}},
+        {bytes("\xFF\xD8\xFF\xDB\0\x43", 6), "JPEG", "it is a JPEG picture, not a BMP", {false, true}},
+        {"GIF87a\x01\x00", "GIF", "it is a GIF picture, not a BMP", {true, false}},
+        {bytes("RIFF\x1A\0\0\0WEBPVP8L", 16), "WebP", "it is a WebP picture, not a BMP", {true, true}},
+        {bytes("II*\0\x08\0\0\0", 8), "TIFF", "it is a TIFF picture, not a BMP", {true, false}},
+        {bytes("MM\0*\0\0\0\x08", 8), "TIFF", "it is a TIFF picture, not a BMP", {true, false}},
+        {bytes("\0\0\1\0\1\0\x10\x10", 8), "ICO", "it is an ICO picture, not a BMP", {true, false}},
+        {bytes("qoif\0\0\0\x10", 8), "QOI", "it is a QOI picture, not a BMP", {true, false}},
+        {bytes("\0\0\0\x1C" "ftypavif", 12), "AVIF", "it is an AVIF picture, not a BMP", {true, true}},
+        {bytes("\0\0\0\x0C" "JXL \r\n\x87\n", 12), "JPEG XL", "it is a JPEG XL picture, not a BMP", {true, true}},
+        {"gimp xcf v011", "GIMP (XCF)", "it is a GIMP (XCF) picture, not a BMP", {true, false}},
+        {"P6\n4 2\n255\n", "PPM", "it is a PPM picture, not a BMP"},
         // Near misses: a sound file, a lone byte, one byte of each signature.
         {bytes("RIFF\x1A\0\0\0WAVEfmt ", 16), "", "it is not a BMP image the game can read"},
         {"B", "", "it is not a BMP image the game can read"},
@@ -461,7 +463,16 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
         EXPECT_EQ(e.defeito, (Defeito{c.motivo, ""}));
         EXPECT_TRUE(e.nao_bmp);
         EXPECT_EQ(e.formato, c.formato);
-        EXPECT_EQ(e.com_perdas, c.perdas);
+        EXPECT_EQ(e.tipo.transparencia, c.tipo.transparencia);
+        EXPECT_EQ(e.tipo.perdas, c.tipo.perdas);
+        EXPECT_FALSE(e.cabecalho_novo);
+    }
+    // What ImageMagick writes by default, with the transparency it may hold.
+    for (int tamanho : {108, 124}) {
+        pasta.grava_bytes("x.bmp", com(de24(), [&](Bmp& b) { b.cabecalho = static_cast<std::uint32_t>(tamanho); }));
+        const bmp::Exame novo = bmp::examina(pasta.caminho("x.bmp").c_str());
+        EXPECT_EQ(novo.defeito, mais_nova(tamanho));
+        EXPECT_TRUE(novo.cabecalho_novo && novo.tipo.transparencia && !novo.tipo.perdas && !novo.nao_bmp);
     }
     // A BMP cut after its first two bytes is still one.
     pasta.grava_bytes("x.bmp", "BM");

@@ -15,6 +15,8 @@
 #include "bmp_feito.h"
 #include "imagens/imagem_bmp.h"
 #include "imagens/mensagem.h"
+#include "mundo/folha.h"
+#include "mundo/mundo.h"
 
 namespace {
 
@@ -81,24 +83,42 @@ TEST_F(ImagemRecusada, AMissingFileNamesTheWorkingDirectoryItWasLookedForIn) {
                                                    "Looked for in the working directory:\n" + raiz);
 }
 
-const std::string gimp_folha =
-    "In GIMP: with the background colour set to FF00FF, choose\n"
-    "Image > Flatten Image; then File > Export As, under this name; in the\n"
-    "BMP options, tick \"Do not write color space information\" and, under\n"
-    "Advanced Options, choose 24 bits (R8 G8 B8).";
-const std::string gimp_mar =
-    "In GIMP: with the background colour set to a colour of your sea, choose\n"
-    "Image > Flatten Image; then File > Export As, under this name; in the\n"
-    "BMP options, tick \"Do not write color space information\" and, under\n"
-    "Advanced Options, choose 24 bits (R8 G8 B8).";
-// Magenta behind what is transparent, and what is nearly magenta made so.
-std::string para_folha(const std::string& de, const std::string& para) {
-    return "convert " + de + " -fuzz 20% -transparent magenta \\\n"
-           "  -background magenta -flatten -type TrueColor BMP3:" + para + "\n";
+// GIMP's way to the file `nome`, after what comes first (flattening it, or
+// nothing), in the box's lines.
+std::string gimp(const std::string& antes, const std::string& nome) {
+    return mensagem::em_linhas("In GIMP: " + antes + "File > Export As, as " + nome +
+                               "; in the BMP options, tick \"Do not write color space information\" and, under "
+                               "Advanced Options, choose 24 bits (R8 G8 B8).");
 }
-const std::string folha_sem_perdas = "Save it as a BMP the game reads, with magenta (#FF00FF) where it is\n"
-                                     "transparent: the sea shows through that colour alone. With ImageMagick,\n"
-                                     "in its folder:\n" + para_folha("Objeto1b.bmp", "Objeto1b.bmp") + gimp_folha;
+const std::string sobre_magenta = "with the background colour set to FF00FF, choose Image > Flatten Image; then ";
+const std::string sobre_o_mar = "with the background colour set to a colour of your sea, choose Image > Flatten Image; then ";
+const std::string pinte = "paint the background over with FF00FF, with no antialiasing; then ";
+const std::string gimp_folha = gimp(sobre_magenta, "Objeto1b.bmp");
+const std::string gimp_mar = gimp(sobre_o_mar, "mar.bmp");
+// Magenta behind what is transparent.
+std::string para_folha(const std::string& de, const std::string& para) {
+    return "convert " + de + " -background magenta -flatten -type TrueColor \\\n  BMP3:" + para + "\n";
+}
+const std::string folha_transparente =
+    "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
+    "transparent in it: the sea shows through that colour alone. With\n"
+    "ImageMagick, in its folder:\n";
+// The sea's blue behind what is transparent: the sea's drawing leaves
+// magenta out too.
+const std::string mar_transparente =
+    "Save it as a BMP the game reads, with the sea's blue behind what is\n"
+    "transparent in it: the game leaves magenta out of the sea too, and black\n"
+    "would show there (put a colour of your sea in place of #0D3F6D if you\n"
+    "like). With ImageMagick, in its folder:\n";
+std::string para_mar(const std::string& de, const std::string& para) {
+    return "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:" + para + "\n";
+}
+// From the player's own PNG, wherever it is, to the file by its path.
+std::string da_sua(const std::string& arquivo, const std::string& nome = "") {
+    return "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n" +
+           para_folha("boat.png", arquivo) +
+           gimp(sobre_magenta, nome.empty() ? std::filesystem::path(arquivo).filename().string() : nome);
+}
 
 TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsPlace) {
     using imagem::Vaga;
@@ -109,43 +129,48 @@ TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsP
         std::string linhas;
     } casos[] = {
         {"png sheet", "Objeto1b.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::folha,
-         "It is a PNG picture, not a BMP.\n" + folha_sem_perdas},
+         "It is a PNG picture, not a BMP.\n" + folha_transparente + para_folha("Objeto1b.bmp", "Objeto1b.bmp") +
+             gimp_folha},
         {"icon sheet", "Objeto1b.bmp", std::string("\0\0\1\0\1\0\x20\x20", 8), Vaga::folha,
-         "It is an ICO picture, not a BMP.\n" + folha_sem_perdas},
-        // A JPEG never keeps magenta exact.
+         "It is an ICO picture, not a BMP.\n" + folha_transparente + para_folha("Objeto1b.bmp", "Objeto1b.bmp") +
+             gimp_folha},
+        // A JPEG never keeps magenta exact, and holds no transparency.
         {"jpeg sheet", "Objeto1b.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), Vaga::folha,
          "It is a JPEG picture, not a BMP.\n"
-         "Save it as a BMP the game reads. The sea shows through magenta (#FF00FF)\n"
-         "alone, and the JPEG kept no colour exact: what is nearly magenta must\n"
-         "become magenta. With ImageMagick, in its folder:\n" + para_folha("Objeto1b.bmp", "Objeto1b.bmp") +
-             "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
-             "no antialiasing.\n"
-             "In GIMP: paint the background over with FF00FF, with no antialiasing;\n"
-             "then File > Export As, under this name; in the BMP options, tick \"Do not\n"
-             "write color space information\" and, under Advanced Options, choose 24\n"
-             "bits (R8 G8 B8)."},
-        // The sea's drawing leaves magenta out too: a colour of the sea.
-        {"png sea", "mar.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::mar,
-         "It is a PNG picture, not a BMP.\n"
-         "Save it as a BMP the game reads, with a colour of the sea where it is\n"
-         "transparent: the game leaves out magenta there too, and black shows\n"
-         "through. With ImageMagick, in its folder, with the game's own sea blue\n"
-         "(or one of yours in place of #0D3F6D):\n"
-         "convert mar.bmp -background '#0D3F6D' -flatten -type TrueColor \\\n"
-         "  BMP3:mar.bmp\n" + gimp_mar},
-        {"webp sea", "mar.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::mar,
+         "Save it as a BMP the game reads, with what is nearly magenta made\n"
+         "magenta (#FF00FF): the sea shows through that colour alone, and the JPEG\n"
+         "kept no colour exact. With ImageMagick, in its folder:\n"
+         "convert Objeto1b.bmp -fuzz 20% -transparent magenta \\\n"
+         "  -background magenta -flatten -type TrueColor BMP3:Objeto1b.bmp\n"
+         "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
+         "no antialiasing.\n"
+         + gimp(pinte, "Objeto1b.bmp")},
+        // And a WebP may hold transparency too.
+        {"webp sheet", "Objeto2b.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::folha,
          "It is a WebP picture, not a BMP.\n"
-         "Save it as a BMP the game reads, with a colour of the sea where it is\n"
-         "transparent: the game leaves out magenta there too, and black shows\n"
-         "through. With ImageMagick, in its folder, with the game's own sea blue\n"
-         "(or one of yours in place of #0D3F6D):\n"
-         "convert mar.bmp -background '#0D3F6D' -flatten -type TrueColor \\\n"
-         "  BMP3:mar.bmp\n" + gimp_mar},
-        // Nothing to convert from: the picture must be saved again.
+         "Save it as a BMP the game reads, with what is nearly magenta made\n"
+         "magenta (#FF00FF), as is what is transparent: the sea shows through that\n"
+         "colour alone, and the WebP kept no colour exact. With ImageMagick, in\n"
+         "its folder:\n"
+         "convert Objeto2b.bmp -fuzz 20% -transparent magenta \\\n"
+         "  -background magenta -flatten -type TrueColor BMP3:Objeto2b.bmp\n"
+         "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
+         "no antialiasing.\n"
+         + gimp(pinte, "Objeto2b.bmp")},
+        {"png sea", "mar.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::mar,
+         "It is a PNG picture, not a BMP.\n" + mar_transparente + para_mar("mar.bmp", "mar.bmp") + gimp_mar},
+        {"webp sea", "mar.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::mar,
+         "It is a WebP picture, not a BMP.\n" + mar_transparente + para_mar("mar.bmp", "mar.bmp") + gimp_mar},
+        // A JPEG sea has nothing transparent to fill, and nothing is said of it.
+        {"jpeg sea", "mar.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), Vaga::mar,
+         "It is a JPEG picture, not a BMP.\n"
+         "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
+         "convert mar.bmp -type TrueColor BMP3:mar.bmp\n" + gimp("", "mar.bmp")},
+        // Nothing to convert from: the player's picture, wherever it is,
+        // saved there again.
         {"plain text", "Objeto1b.bmp", "just some words\n", Vaga::folha,
          "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n" +
-             para_folha("picture.png", "Objeto1b.bmp") + gimp_folha},
+         "Save your picture as a BMP the game reads, under this name.\n" + da_sua("{arquivo}", "Objeto1b.bmp")},
         {"cut short", "Objeto1b.bmp", apoio::bytes_bmp(703, 359).substr(0, 1000), Vaga::folha,
          "The file is cut short (1000 bytes of 758262).\n"
          "It was not copied or saved whole: copy or save it again."},
@@ -155,8 +180,10 @@ TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsP
         SCOPED_TRACE(c.nome);
         const std::string arquivo = do_jogador(c.arquivo, c.bytes);
         const std::string t = texto(c.arquivo, c.vaga);
-        EXPECT_EQ(t, "Cannot load " + arquivo + ":\n" + c.linhas);
-        EXPECT_TRUE(curtas(t));
+        std::string linhas = c.linhas;
+        if (const auto k = linhas.find("{arquivo}"); k != std::string::npos) linhas.replace(k, 9, arquivo);
+        EXPECT_EQ(t, "Cannot load " + arquivo + ":\n" + linhas);
+        EXPECT_TRUE(curtas(t, {"  BMP3:" + arquivo}));
         std::filesystem::remove(jogo.caminho(c.arquivo));
     }
 }
@@ -201,8 +228,7 @@ TEST_F(ImagemRecusada, ASheetTooSmallIsPointedToTheTemplate) {
                  "Stretched, its frames would fall in the wrong places. Paint the boat\n"
                  "over the template sheet, which has each frame in its place:\n" +
                      raiz + "/docs/modelo-folha.png\n"
-                 "and save it under this name as a BMP the game reads; from a PNG, with\n"
-                 "ImageMagick, in its folder:\n" + para_folha("boat.png", "Objeto1b.bmp") + gimp_folha);
+                 "and save it as a PNG.\n" + da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
 }
 
 // Made of copies of its top 585 rows, a sea covers the window and scrolls
@@ -249,19 +275,14 @@ TEST_F(ImagemRecusada, ANearMissBesideAMissingPictureIsNamedWithWhatToDo) {
         {"a second extension", "Objeto2b.bmp", "Objeto2b.bmp.bmp", bom, imagem::Vaga::folha, renomeie},
         {"a PNG", "Objeto1b.bmp", "Objeto1b.png", png, imagem::Vaga::folha,
          "Beside it is Objeto1b.png, which the game does not read: it is a PNG\n"
-         "picture, not a BMP, and the game reads Objeto1b.bmp alone. Save it as a\n"
-         "BMP the game reads, with magenta (#FF00FF) where it is transparent: the\n"
-         "sea shows through that colour alone. With ImageMagick, in its folder:\n" +
+         "picture, not a BMP, and the game reads Objeto1b.bmp alone.\n" + folha_transparente +
              para_folha("Objeto1b.png", "Objeto1b.bmp") + gimp_folha},
+        // Nothing transparent said of a JPEG.
         {"a JPEG of the sea", "mar.bmp", "Mar.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), imagem::Vaga::mar,
          "Beside it is Mar.jpg, which the game does not read: it is a JPEG\n"
-         "picture, not a BMP, and the game reads mar.bmp alone. Save it as a BMP\n"
-         "the game reads, with a colour of the sea where it is transparent: the\n"
-         "game leaves out magenta there too, and black shows through. With\n"
-         "ImageMagick, in its folder, with the game's own sea blue (or one of\n"
-         "yours in place of #0D3F6D):\n"
-         "convert Mar.jpg -background '#0D3F6D' -flatten -type TrueColor \\\n"
-         "  BMP3:mar.bmp\n" + gimp_mar},
+         "picture, not a BMP, and the game reads mar.bmp alone.\n"
+         "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
+         "convert Mar.jpg -type TrueColor BMP3:mar.bmp\n" + gimp("", "mar.bmp")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -344,13 +365,129 @@ TEST_F(ImagemRecusada, AHeadingOf72LettersStaysOnOneLineThoughItTakesMoreBytes) 
     EXPECT_EQ(t.substr(0, t.find('\n')), cabeca);
 }
 
-TEST_F(ImagemRecusada, ExistingAdviceKeepsItsOwnLines) {
-    do_jogador("mar.bmp", apoio::bytes_bmp_v5(4, 2));
+// What `convert boat.png Objeto1b.bmp` writes: the whole command that
+// saves it again, with what is transparent in it made what its place needs.
+TEST_F(ImagemRecusada, ANewerHeaderGetsTheWholeCommandForItsPlace) {
+    const std::string cabecalho = "Its header is 124 bytes long, a newer kind the game cannot read.\n";
+    const std::string mar = do_jogador("mar.bmp", apoio::bytes_bmp_v5(4, 2));
     EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar),
-              "Cannot load " + raiz + "/proprias/mar.bmp:\n"
-              "Its header is 124 bytes long, a newer kind the game cannot read.\n"
-              "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-              "in GIMP with \"Do not write color space information\".");
+              "Cannot load " + mar + ":\n" + cabecalho + mar_transparente + para_mar("mar.bmp", "mar.bmp") + gimp_mar);
+    const std::string folha = do_jogador("Objeto1b.bmp", apoio::bytes_bmp_v5(4, 2));
+    EXPECT_EQ(texto("Objeto1b.bmp"), "Cannot load " + folha + ":\n" + cabecalho + folha_transparente +
+                                         para_folha("Objeto1b.bmp", "Objeto1b.bmp") + gimp_folha);
+}
+
+// One picture missing where the others are: the game was started in the
+// right folder, and the box says what that folder holds, and how to put the
+// missing one there from the player's own picture, by its path.
+TEST_F(ImagemRecusada, OneMissingAmongTheOthersNamesWhatIsThereAndWhatIsNot) {
+    const std::string bom = apoio::bytes_bmp(703, 359);
+    std::ofstream(jogo.caminho("mar.bmp"), std::ios::binary) << bom;
+    std::ofstream(jogo.caminho("Objeto1b.bmp"), std::ios::binary) << bom;
+    const std::string arquivo = raiz + "/Arquivos/Imagens/Objeto2b.bmp";
+    EXPECT_EQ(texto("Objeto2b.bmp"), "Cannot load " + arquivo + ":\nNo such file or directory.\n"
+                                     "Its folder holds mar.bmp and Objeto1b.bmp but not Objeto2b.bmp: put a\n"
+                                     "picture there under that name.\n" + da_sua(arquivo));
+    std::filesystem::remove(jogo.caminho("Objeto1b.bmp"));
+    EXPECT_EQ(texto("Objeto1b.bmp"), "Cannot load " + raiz + "/Arquivos/Imagens/Objeto1b.bmp:\n"
+                                     "No such file or directory.\n"
+                                     "Its folder holds mar.bmp but not Objeto1b.bmp: put a picture there under\n"
+                                     "that name.\n" + da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
+}
+
+// The checked-in Markdown shows the table's recipes (receitas.h), not copies
+// of its own: each block of commands in it is what the table writes for some
+// kind of picture and place, from the file it starts with to the one it
+// saves; the README holds the three the manual page and README.txt show too,
+// with GIMP's ways, the frames where the game reads them, and a sample box
+// that is what the game says.
+std::string le(const std::string& arquivo) {
+    std::ostringstream s;
+    s << std::ifstream(arquivo).rdbuf();
+    return s.str();
+}
+std::vector<std::string> linhas_de(const std::string& texto) {
+    std::vector<std::string> v;
+    std::istringstream entrada(texto);
+    for (std::string l; std::getline(entrada, l);) v.push_back(l);
+    return v;
+}
+
+TEST(Documentos, EveryRecipeTheMarkdownShowsIsWhatTheTableWrites) {
+    using imagem::Vaga;
+    const std::string mar = mundo::nome_do_arquivo(mundo::imagem_mar);
+    const std::string folha = mundo::nome_do_arquivo(mundo::imagem_jogador1);
+    const std::string readme = le(FONTE_DIR "/README.md");
+    for (const char* doc : {"README.md", "docs/imagens.md"}) {
+        SCOPED_TRACE(doc);
+        const std::vector<std::string> linhas = linhas_de(le(std::string(FONTE_DIR "/") + doc));
+        int blocos = 0;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            if (linhas[i].rfind("    convert ", 0) != 0) continue;
+            std::vector<std::string> bloco;
+            for (bool continua = true; continua && i < linhas.size(); ++i) {
+                bloco.push_back(linhas[i].substr(4));
+                continua = bloco.back().back() == '\\';
+            }
+            --i;
+            std::istringstream palavras(bloco.front());
+            std::string origem;
+            palavras >> origem >> origem;
+            const std::string destino = bloco.back().substr(bloco.back().rfind("BMP3:") + 5);
+            const Vaga vaga = destino == mar ? Vaga::mar : Vaga::folha;
+            std::vector<receita::Receita> todas{receita::recorta(vaga), receita::ladrilha()};
+            for (const bool t : {false, true})
+                for (const bool p : {false, true}) todas.push_back(receita::converte({t, p}, vaga, "PNG"));
+            bool achou = false;
+            for (const receita::Receita& r : todas)
+                achou = achou || receita::comandos(r, vaga, origem, destino, receita::Sistema::posix) == bloco;
+            std::string visto;
+            for (const std::string& l : bloco) visto += l + "\n";
+            EXPECT_TRUE(achou) << "a recipe the table does not write:\n" << visto;
+            ++blocos;
+        }
+        EXPECT_GT(blocos, 0) << "no recipe found in it";
+    }
+    const struct {
+        receita::Receita r;
+        Vaga vaga;
+        const char* de;
+        std::string para;
+    } mostradas[] = {
+        {receita::converte({true, false}, Vaga::mar, "PNG"), Vaga::mar, "sea.png", mar},
+        {receita::converte({true, false}, Vaga::folha, "PNG"), Vaga::folha, "boat.png", folha},
+        {receita::converte({false, true}, Vaga::folha, "JPEG"), Vaga::folha, "boat.jpg", folha},
+    };
+    // Its words, a space for each run of blanks, for its prose.
+    std::string junto;
+    std::istringstream palavras(readme);
+    for (std::string p; palavras >> p;) junto += p + " ";
+    for (const auto& m : mostradas) {
+        std::string bloco;
+        for (const std::string& l : receita::comandos(m.r, m.vaga, m.de, m.para, receita::Sistema::posix))
+            bloco += "    " + l + "\n";
+        EXPECT_NE(readme.find("\n\n" + bloco + "\n"), std::string::npos) << "README.md does not show\n" << bloco;
+        const std::string gimp = receita::gimp(m.r, m.vaga, m.para);
+        EXPECT_NE(junto.find(" " + gimp), std::string::npos) << "README.md does not say, of GIMP:\n" << gimp;
+    }
+    // The frames' table: where each lies in a sheet, as the game draws it.
+    const char* direcoes[] = {"up", "down", "right", "left"};
+    for (int i = 0; i < 4; ++i) {
+        const folha::Quadro& q = folha::quadros[i];
+        auto n = [](int v) { return std::to_string(v); };
+        const std::string linha = std::string("| ") + direcoes[i] + " | (" + n(q.sx) + ", " + n(q.sy) + ") | " +
+                                  n(2 * q.l) + " \u00d7 " + n(2 * q.h) + " | " + n(q.l) + " \u00d7 " + n(q.h) + " |\n";
+        EXPECT_NE(readme.find("\n" + linha), std::string::npos) << "README.md's frames do not hold\n" << linha;
+    }
+    // The box for a PNG saved under a sheet's name, word for word.
+    apoio::PastaDeJogo pasta;
+    pasta.grava_bytes("png.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const std::string arquivo = "/home/player/.local/share/jogo/Arquivos/Imagens/" + folha;
+    std::string caixa;
+    for (const std::string& l :
+         linhas_de(mensagem::imagem_recusada(arquivo, bmp::examina(pasta.caminho("png.bmp").c_str()), Vaga::folha)))
+        caixa += "    " + l + "\n";
+    EXPECT_NE(readme.find("\n\n" + caixa + "\n"), std::string::npos) << "README.md's sample box is not\n" << caixa;
 }
 
 }  // namespace

@@ -190,18 +190,17 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
     std::ofstream(pasta.raiz() + "/docs/modelo-folha.png") << "a picture";
     const std::string boa = apoio::bytes_bmp(703, 359);
     const std::string v5 = apoio::bytes_bmp_v5(703, 359);
-    const std::string para_folha = "convert picture.png -fuzz 20% -transparent magenta \\\n"
-                                   "  -background magenta -flatten -type TrueColor BMP3:x.bmp\n"
-                                   "In GIMP: with the background colour set to FF00FF, choose\n"
-                                   "Image > Flatten Image; then File > Export As, under this name; in the\n"
-                                   "BMP options, tick \"Do not write color space information\" and, under\n"
-                                   "Advanced Options, choose 24 bits (R8 G8 B8).";
+    const std::string gimp = "In GIMP: with the background colour set to FF00FF, choose\n"
+                             "Image > Flatten Image; then File > Export As, as x.bmp; in the BMP\n"
+                             "options, tick \"Do not write color space information\" and, under Advanced\n"
+                             "Options, choose 24 bits (R8 G8 B8).";
+    // The player's own picture, wherever it is, saved as this file.
+    const std::string da_sua = "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n"
+                               "convert boat.png -background magenta -flatten -type TrueColor \\\n"
+                               "  BMP3:" + pasta.caminho("x.bmp") + "\n" + gimp;
     const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
                                "over the template sheet, which has each frame in its place:\n" +
-                               pasta.raiz() + "/docs/modelo-folha.png\n"
-                               "and save it under this name as a BMP the game reads; from a PNG, with\n"
-                               "ImageMagick, in its folder:\n" +
-                               std::string(para_folha).replace(8, 11, "boat.png");
+                               pasta.raiz() + "/docs/modelo-folha.png\nand save it as a PNG.\n" + da_sua;
     const struct {
         const char* nome;
         std::function<void()> prepara;
@@ -215,11 +214,13 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
          "The file is empty.\nCopy or save the picture there again."},
         {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, imagem::Vaga::folha,
          "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name. With\nImageMagick:\n" + para_folha},
+         "Save your picture as a BMP the game reads, under this name.\n" + da_sua},
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, imagem::Vaga::folha,
          "Its header is 124 bytes long, a newer kind the game cannot read.\n"
-         "Save it with the older 40-byte header: in ImageMagick as BMP3:name.bmp,\n"
-         "in GIMP with \"Do not write color space information\"."},
+         "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
+         "transparent in it: the sea shows through that colour alone. With\n"
+         "ImageMagick, in its folder:\n"
+         "convert x.bmp -background magenta -flatten -type TrueColor BMP3:x.bmp\n" + gimp},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, imagem::Vaga::folha,
          "The file is cut short (758261 bytes of 758262).\n"
          "It was not copied or saved whole: copy or save it again."},

@@ -364,6 +364,44 @@ TEST(Configuracao, APictureOrIconTheInstallCannotShipStopsItNamingTheLine) {
     }
 }
 
+// The pictures' names and folder are set in CMakeLists.txt alone: renamed
+// there (and in the copy's folder), the manual page and the Windows players'
+// README.txt name the new ones, and never the old.
+TEST(Configuracao, APictureOrFolderRenamedInCMakeListsIsWhatTheManualPageAndReadmeTxtName) {
+    const fs::path fonte = fs::path(SRC_DIR).parent_path();
+    processo::Pasta copia;
+    const fs::path r = copia.caminho();
+    for (const char* parte : {"CMakeLists.txt", "LICENSE", "src", "tools", "pacote", "Arquivos"})
+        fs::copy(fonte / parte, r / parte, fs::copy_options::recursive);
+    fs::create_directories(r / "Dados");
+    fs::rename(r / "Arquivos/Imagens", r / "Dados/Figuras");
+    fs::rename(r / "Dados/Figuras/mar.bmp", r / "Dados/Figuras/oceano.bmp");
+    std::string t = conteudo(r / "CMakeLists.txt");
+    for (const auto& [de, para] : {std::pair<std::string, std::string>{"set(JOGO_IMAGEM_MAR mar.bmp)",
+                                                                        "set(JOGO_IMAGEM_MAR oceano.bmp)"},
+                                   {"set(JOGO_PASTA_IMAGENS Arquivos/Imagens)", "set(JOGO_PASTA_IMAGENS Dados/Figuras)"}}) {
+        const auto k = t.find(de);
+        ASSERT_NE(k, std::string::npos) << de;
+        t.replace(k, de.size(), para);
+    }
+    std::ofstream(r / "CMakeLists.txt", std::ios::binary) << t;
+    const Saida s = roda(aspas(CMAKE_BIN) + " -S " + aspas(r) + " -B " + aspas(r / "build"));
+    ASSERT_EQ(s.status, 0) << s.texto;
+    // The manual page as an install writes it, the prefix put in.
+    const Saida m = roda("DESTDIR=" + aspas(r / "palco") + " " + aspas(CMAKE_BIN) + " -DCMAKE_INSTALL_PREFIX=/usr -P " +
+                         aspas(r / "build/pacote/gerados.cmake") + " >/dev/null && gzip -dc " +
+                         aspas(r / "palco/usr/share/man/man6/jogo.6.gz"));
+    ASSERT_EQ(m.status, 0) << m.texto;
+    const std::string leia = conteudo(r / "build/lf/README.txt");
+    for (const auto& [nome, texto, pasta] : {std::tuple<const char*, std::string, const char*>{"jogo(6)", m.texto, "Dados/Figuras"},
+                                             {"README.txt", leia, "Dados\\Figuras"}}) {
+        SCOPED_TRACE(nome);
+        EXPECT_NE(texto.find("oceano.bmp"), std::string::npos);
+        EXPECT_NE(texto.find(pasta), std::string::npos);
+        for (const char* velho : {"mar.bmp", "Arquivos", "mar.png"}) EXPECT_EQ(texto.find(velho), std::string::npos) << velho;
+    }
+}
+
 // One .deb for the whole suite, made under a private umask.
 class Deb : public PastaDaSuite<Deb> {
 public:

@@ -567,9 +567,9 @@ void confere(const processo::Processo& jogo, const std::string& esperado, const 
     EXPECT_EQ(vezes, 1u) << "times on standard error";
     std::istringstream linhas(esperado);
     for (std::string l; std::getline(linhas, l);) {
-        if (comando(l))
+        if (comando(l) || std::find(longas.begin(), longas.end(), l) != longas.end())
             EXPECT_NE(std::find(caixa->linhas.begin(), caixa->linhas.end(), l), caixa->linhas.end())
-                << "the box split the command " << l;
+                << "the box split the command or path " << l;
         else
             EXPECT_TRUE(l.back() == '.' || l.back() == ':' || std::find(longas.begin(), longas.end(), l) != longas.end())
                 << "a line broken inside a sentence, which the box then breaks again: " << l;
@@ -597,15 +597,18 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     fs::remove(this->em("Arquivos/Imagens/Objeto2b.bmp"));
     const auto jogo = this->inicia("+msgbox,+font");
     Display* d = this->x->d();
-    // The box is seen on the screen: a light rectangle where the game's
-    // window, centred like it, was.
+    // The box is seen on the screen: a light rectangle centred where the
+    // game's window, centred like it, was, as wide as its longest command
+    // needs, and on the screen whole.
     const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
     ASSERT_GE(caixa.largura(), 250) << "no message box on the screen; stderr: " << jogo->erro();
     ASSERT_GE(caixa.altura(), 90);
     EXPECT_GT(caixa.pontos, caixa.largura() * caixa.altura() * 3 / 4) << "the box is painted over";
     const int gx = (this->ultima.largura - 800) / 2, gy = (this->ultima.altura - 600) / 2;
-    EXPECT_TRUE(caixa.x0 > gx && caixa.y0 > gy && caixa.x1 < gx + 800 && caixa.y1 < gy + 600)
+    const int cx = (caixa.x0 + caixa.x1) / 2, cy = (caixa.y0 + caixa.y1) / 2;
+    EXPECT_TRUE(cx > gx && cy > gy && cx < gx + 800 && cy < gy + 600 && caixa.y0 > gy && caixa.y1 < gy + 600)
         << "the box at " << caixa.x0 << ", " << caixa.y0 << " is not where the window was";
+    EXPECT_TRUE(caixa.x0 >= 0 && caixa.x1 < this->ultima.largura) << "the box runs off the screen";
     if (TypeParam::virtual_) {
         int pretos = 0;
         for (int y = 0; y < this->ultima.altura; ++y)
@@ -619,17 +622,20 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
         this->ultima.grava(std::string(CAPTURAS_DIR) + "/wine-caixa-" + TypeParam::nome + ".ppm");
     }
 
-    // Its text: the file by its full Windows path (71 characters, so on a
-    // line of its own), and, as when Explorer ran jogo.exe alone out of the
-    // zip, the way out of that.
-    const std::string pasta = no_windows(this->em(""));
-    const std::string arquivo = pasta + "\\Arquivos\\Imagens\\Objeto2b.bmp";
+    // Its text: the file by its full Windows path, on a line of its own
+    // that the box never breaks, and, the game started in the folder that
+    // holds the others, what it holds and the commands that put a picture
+    // of the player's there by its path, which the box draws whole.
+    const std::string arquivo = no_windows(this->em("")) + "\\Arquivos\\Imagens\\Objeto2b.bmp";
     confere(*jogo,
             "Cannot load this picture:\n" + arquivo + "\nNo such file or directory.\n"
-            "If you started jogo.exe from inside the zip, extract the whole folder first (Extract All), then "
-            "start jogo.exe there.\n"
-            "Looked for in the working directory:\n" + pasta,
-            {pasta, arquivo});
+            "Its folder holds mar.bmp and Objeto1b.bmp but not Objeto2b.bmp: put a picture there under that name.\n"
+            "From a PNG of yours, here called boat.png, with ImageMagick, in its folder:\n"
+            "magick boat.png -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n"
+            "In GIMP: with the background colour set to FF00FF, choose Image > Flatten Image; then File > Export "
+            "As, as Objeto2b.bmp; in the BMP options, tick \"Do not write color space information\" and, under "
+            "Advanced Options, choose 24 bits (R8 G8 B8).",
+            {arquivo});
 
     // exit(-1): what a Windows caller reads (Linux keeps its low byte, 255).
     const auto status = aperta_ok(d, caixa, *jogo);
@@ -662,13 +668,8 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
             "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it scrolls, jumping back every "
             "585 rows. A sea of 800 x 1800 made of copies of its top 800 x 585 (stretched to that size if "
             "smaller) covers it always, and never jumps. With ImageMagick, in its folder:\n"
-            "magick mar.bmp PNG:t\n"
-            "magick t -crop 800x585+0+0 +repage t\n"
-            "magick t -resize 800x585! t\n"
-            "magick t -duplicate 3 -append t\n"
-            "magick t -crop 800x1800+0+0 +repage t\n"
-            "magick t BMP3:mar.bmp\n"
-            "del t",
+            "magick mar.bmp -crop 800x585+0+0 +repage -resize 800x585! -duplicate 3 -append -crop 800x1800+0+0 "
+            "+repage -type TrueColor BMP3:mar.bmp",
             {arquivo});
     EXPECT_EQ(aperta_ok(d, caixa, *jogo), std::optional<int>(0));
 }
@@ -712,39 +713,35 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
     fs::copy_file(this->exe(), so_o_exe + "/jogo.exe");
     const std::string pasta = no_windows(this->em("")), vazia = no_windows(outra.caminho()),
                       so = no_windows(so_o_exe);
-    const std::string falta = "\\Arquivos\\Imagens\\mar.bmp:\nNo such file or directory.\n";
+    const std::string falta = "\\Arquivos\\Imagens\\mar.bmp\nNo such file or directory.\n";
     const struct {
         const char* nome;
         std::string pasta, programa, texto;
         std::vector<std::string> longas;
     } casos[] = {
         {"from another folder", outra.caminho(), this->exe(),
-         "Cannot load " + vazia + falta + "The pictures are beside jogo.exe, in its own folder:\n" + pasta +
-             "\nbut the game was started in another. Start jogo.exe from its own folder; in a shortcut, set "
+         "Cannot load this picture:\n" + vazia + falta + "The pictures are beside jogo.exe, in its own folder:\n" +
+             pasta + "\nbut the game was started in another. Start jogo.exe from its own folder; in a shortcut, set "
              "\"Start in\" to that folder.\n"
              "Looked for in the working directory:\n" + vazia,
-         {pasta, "Cannot load " + vazia + "\\Arquivos\\Imagens\\mar.bmp:", vazia}},
+         {pasta, vazia + "\\Arquivos\\Imagens\\mar.bmp", vazia}},
         {"alone", so_o_exe, "jogo.exe",
-         "Cannot load " + so + falta +
+         "Cannot load this picture:\n" + so + falta +
              "If you started jogo.exe from inside the zip, extract the whole folder first (Extract All), then "
              "start jogo.exe there.\n"
              "Looked for in the working directory:\n" + so,
-         {"Cannot load " + so + "\\Arquivos\\Imagens\\mar.bmp:", so}},
-        // Its path is 65 characters: on a line of its own. A sea's
-        // transparent part is made the sea's blue, a step at a time, each
-        // short enough for the box.
+         {so + "\\Arquivos\\Imagens\\mar.bmp", so}},
+        // Its path on a line of its own; a sea's transparent part made the
+        // sea's blue, in one command the box draws whole.
         {"a PNG", "", "jogo.exe",
          "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
              "It is a PNG picture, not a BMP.\n"
-             "Save it as a BMP the game reads, with a colour of the sea where it is transparent: the game "
-             "leaves out magenta there too, and black shows through. With ImageMagick, in its folder, with the "
-             "game's own sea blue (or one of yours in place of #0D3F6D):\n"
-             "magick mar.bmp PNG:t\n"
-             "magick t -background \"#0D3F6D\" -flatten t\n"
-             "magick t BMP3:mar.bmp\n"
-             "del t\n"
+             "Save it as a BMP the game reads, with the sea's blue behind what is transparent in it: the game "
+             "leaves magenta out of the sea too, and black would show there (put a colour of your sea in place "
+             "of #0D3F6D if you like). With ImageMagick, in its folder:\n"
+             "magick mar.bmp -background \"#0D3F6D\" -flatten -type TrueColor BMP3:mar.bmp\n"
              "In GIMP: with the background colour set to a colour of your sea, choose Image > Flatten Image; "
-             "then File > Export As, under this name; in the BMP options, tick \"Do not write color space "
+             "then File > Export As, as mar.bmp; in the BMP options, tick \"Do not write color space "
              "information\" and, under Advanced Options, choose 24 bits (R8 G8 B8).",
          {pasta + "\\Arquivos\\Imagens\\mar.bmp"}},
     };
@@ -760,60 +757,91 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
     }
 }
 
-// Its commands followed as written, on a JPEG in a sheet's place: run in the
-// picture's folder, Debian's convert standing in for Windows' magick (the
-// same program, one version apart) and rm for del, then the game shows
-// player 1 over the sea with no magenta left round it.
-TEST_F(SobWineSemDesktop, ItsCommandsFollowedAsWrittenGiveASheetShownWithoutMagenta) {
-    partida::grava_imagens(this->em("Arquivos/Imagens"));
+// The Windows commands followed as written: the box's for a JPEG in a
+// sheet's place, and README.txt's for a player's sea and sheet drawn on
+// transparency and a sheet saved as a JPEG, each in the picture's folder,
+// Debian's convert standing in for Windows' magick (the same program, one
+// version apart) and rm for del. Then the game shows player 1 over the sea
+// with no magenta left round it, and no black where the sea was
+// transparent.
+TEST_F(SobWineSemDesktop, ItsCommandsAndReadmeTxtsFollowedAsWrittenGivePicturesShownAsMeant) {
     const std::string imagens = this->em("Arquivos/Imagens");
-    const Saida jpeg = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin convert Objeto1b.bmp -quality 92 "
-                            "JPEG:Objeto1b.bmp");
-    ASSERT_EQ(jpeg.status, 0) << jpeg.texto;
-    std::string texto;
-    {
-        const auto jogo = this->inicia("+msgbox,+font");
-        const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
-        ASSERT_GE(caixa.largura(), 250) << "no box; stderr: " << jogo->erro().substr(0, 2000);
-        // The whole text, as standard error has it in CRLF lines.
-        const std::string erro = jogo->erro();
-        const auto inicio = erro.find("Cannot load");
-        ASSERT_NE(inicio, std::string::npos);
-        texto = erro.substr(inicio, erro.find("del t\r\n", inicio) + 7 - inicio);
-        EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
-    }
-    std::string script;
-    std::istringstream linhas(texto);
-    for (std::string l; std::getline(linhas, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.rfind("magick ", 0) == 0) script += "convert " + l.substr(7) + "\n";
-        else if (l.rfind("del ", 0) == 0) script += "rm " + l.substr(4) + "\n";
-    }
-    ASSERT_NE(script.find("BMP3:Objeto1b.bmp"), std::string::npos) << texto;
-    processo::Pasta aqui;
-    std::ofstream(aqui.caminho() + "/conselho.sh") << script;
-    const Saida feito = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin sh -e " + aspas(aqui.caminho() + "/conselho.sh"));
-    ASSERT_EQ(feito.status, 0) << script << feito.texto;
-
-    const auto jogo = this->inicia();
-    const auto [ox, oy] = this->canto(*jogo);
-    ASSERT_FALSE(this->HasFailure());
-    const Cena c = this->janela_do_jogo(ox, oy);
-    EXPECT_EQ(c.mascara, 0) << "magenta pixels in the window";
-    int rosados = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int i = 0; i < 800; ++i) {
-            const janela::Cor& p = this->ultima.em(ox + i, oy + y);
-            rosados += p.r > 150 && p.b > 150 && p.g < 100;
+    const struct {
+        const char* nome;
+        std::string erra;      // the player's picture, made in the pictures' folder
+        const char* do_leia;   // the file README.txt's recipe starts from, or none: the box's
+    } casos[] = {
+        {"the box, a JPEG sheet", "convert Objeto1b.bmp -quality 92 JPEG:Objeto1b.bmp", nullptr},
+        {"README.txt, a PNG sheet", "convert Objeto1b.bmp -transparent magenta boat.png && rm Objeto1b.bmp", "boat.png"},
+        {"README.txt, a JPEG sheet", "convert Objeto1b.bmp boat.jpg && rm Objeto1b.bmp", "boat.jpg"},
+        // Rows 1000 to 1400 transparent, 200 of which the window always shows.
+        {"README.txt, a PNG sea",
+         "convert mar.bmp -alpha set \\( -size 800x401 xc:none \\) -geometry +0+1000 -compose Copy -composite "
+         "sea.png && rm mar.bmp",
+         "sea.png"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        partida::grava_imagens(imagens);
+        const Saida erra = roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin " + caso.erra);
+        ASSERT_EQ(erra.status, 0) << erra.texto;
+        std::string texto = conteudo(this->em("README.txt"));
+        if (!caso.do_leia) {
+            const auto jogo = this->inicia("+msgbox,+font");
+            const Retangulo caixa = espera_caixa(this->x->d(), *jogo, this->ultima);
+            ASSERT_GE(caixa.largura(), 250) << "no box; stderr: " << jogo->erro().substr(0, 2000);
+            // The whole text, as standard error has it in CRLF lines.
+            const std::string erro = jogo->erro();
+            const auto inicio = erro.find("Cannot load");
+            ASSERT_NE(inicio, std::string::npos);
+            texto = erro.substr(inicio);
+            EXPECT_EQ(aperta_ok(this->x->d(), caixa, *jogo), std::optional<int>(-1));
         }
-    EXPECT_EQ(rosados, 0) << "pixels nearly magenta in the window";
-    EXPECT_EQ(c.jogador[0].quadro, partida::baixo) << partida::texto(0, c.jogador[0]);
-    this->foca();
-    ASSERT_FALSE(this->HasFailure());
-    janela::aperta(this->x->d(), "Escape");
-    const auto status = codigo_de_saida(*jogo, paciencia);
-    janela::solta(this->x->d(), "Escape");
-    EXPECT_EQ(status, std::optional<int>(0));
+        std::string script;
+        std::istringstream linhas(texto);
+        for (std::string l; std::getline(linhas, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            l.erase(0, l.find_first_not_of(' '));
+            const bool dela = !caso.do_leia || l.rfind("magick " + std::string(caso.do_leia) + " ", 0) == 0;
+            if (dela && l.rfind("magick ", 0) == 0) script += "convert " + l.substr(7) + "\n";
+            else if (dela && l.rfind("del ", 0) == 0) script += "rm " + l.substr(4) + "\n";
+        }
+        ASSERT_NE(script.find(caso.do_leia && std::string(caso.do_leia) == "sea.png" ? "BMP3:mar.bmp" : "BMP3:Objeto1b.bmp"),
+                  std::string::npos) << texto;
+        processo::Pasta aqui;
+        std::ofstream(aqui.caminho() + "/conselho.sh") << script;
+        const Saida feito =
+            roda("cd " + aspas(imagens) + " && PATH=/usr/bin:/bin sh -e " + aspas(aqui.caminho() + "/conselho.sh"));
+        ASSERT_EQ(feito.status, 0) << script << feito.texto;
+
+        const auto jogo = this->inicia();
+        const auto [ox, oy] = this->canto(*jogo);
+        ASSERT_FALSE(this->HasFailure());
+        const Cena c = this->janela_do_jogo(ox, oy);
+        EXPECT_EQ(c.mascara, 0) << "magenta pixels in the window";
+        int rosados = 0, pretos = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int i = 0; i < 800; ++i) {
+                const janela::Cor& p = this->ultima.em(ox + i, oy + y);
+                rosados += p.r > 150 && p.b > 150 && p.g < 100;
+                // The fixture's sea has no row of black.
+                pretos += p == janela::Cor{0, 0, 0};
+            }
+        EXPECT_EQ(rosados, 0) << "pixels nearly magenta in the window";
+        EXPECT_EQ(pretos, 0) << "black pixels in the window";
+        EXPECT_EQ(c.jogador[0].quadro, partida::baixo) << partida::texto(0, c.jogador[0]);
+        this->foca();
+        ASSERT_FALSE(this->HasFailure());
+        janela::aperta(this->x->d(), "Escape");
+        const auto status = codigo_de_saida(*jogo, paciencia);
+        janela::solta(this->x->d(), "Escape");
+        EXPECT_EQ(status, std::optional<int>(0));
+        if (this->HasFailure()) {
+            fs::create_directories(CAPTURAS_DIR);
+            this->ultima.grava(std::string(CAPTURAS_DIR) + "/wine-conselho.ppm");
+            return;
+        }
+    }
 }
 
 // The icon as the program carries it: its one 32 x 32 image of 256 colours,
