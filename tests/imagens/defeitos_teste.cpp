@@ -984,13 +984,17 @@ TEST(Nota, GoesWithItsGameHoweverItEnds) {
         const Window w = janela::janela_do_jogo(x.d(), 15s);
         ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
         ASSERT_TRUE(janela::janela_por_classe(x.d(), "xmessage", 15s)) << "no note";
+        // Escape held until the game ends: its loop may not have started
+        // yet (under emulation it takes a while to put the note beside it).
         if (sinal) {
             jogo.processo->sinaliza(sinal);
         } else {
             XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
-            janela::segura(x.d(), {"Escape"}, 200ms);
+            janela::aperta(x.d(), "Escape");
         }
-        ASSERT_TRUE(jogo.processo->espera(10s)) << "the game did not end";
+        const bool acabou = jogo.processo->espera(60s).has_value();
+        if (!sinal) janela::solta(x.d(), "Escape");
+        ASSERT_TRUE(acabou) << "the game did not end";
         EXPECT_TRUE(janela::sem_mensagem(x.d(), 5s)) << "the note outlived its game";
     }
 }
