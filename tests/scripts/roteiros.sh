@@ -554,7 +554,7 @@ printf '100644 0\t.gitignore\n100755 0\teditado\n100644 0\tnovo\n' | cmp -s - "$
 if ! command -v shellcheck >/dev/null; then
   falha "no shellcheck here (scripts/test installs it)"
 elif ! shellcheck "$fonte"/scripts/* "$fonte/.ci/run" "$fonte/tests/scripts/roteiros.sh" "$fonte/tests/scripts/reproduz.sh" \
-    "$fonte/tests/scripts/espaco.sh" "$fonte/tests/arnes/arvore.sh" > "$base/shellcheck" 2>&1; then
+    "$fonte/tests/scripts/espaco.sh" "$fonte/tests/scripts/mapa.sh" "$fonte/tests/arnes/arvore.sh" > "$base/shellcheck" 2>&1; then
   falha "shellcheck on the scripts: $(cat "$base/shellcheck")"
 fi
 
