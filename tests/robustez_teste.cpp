@@ -1,11 +1,12 @@
 // The moments at which the game once crashed or hung, each met again and
 // again: a signal at any moment of its start (also with INT and QUIT ignored
-// by its parent), Escape while the keymap keeps changing, a signal while the
-// failure box is up, and the X server gone during the start and during play.
-// Every run must end as its case says (by the signal, with 0 after Escape,
-// with 255 and a line when the display is lost), never with a crash, a hang
-// or a core. JOGO_VEZES sets how many runs each test makes; each prints what
-// it counted (docs/testes.md).
+// by its parent), Escape while the keymap keeps changing, keys held as it
+// starts, a signal while the failure box is up, and the X server gone during
+// the start and during play. Every run must end as its case says (by the
+// signal, with 0 after Escape, with 255 and a line when the display is
+// lost), never with a crash, a hang or a core. JOGO_VEZES sets how many runs
+// each test makes; each prints what it counted (docs/testes.md).
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "apoio.h"
 #include "janela.h"
+#include "partida.h"
 #include "processo.h"
 #include "rastreio.h"
 
@@ -116,10 +118,11 @@ bool ate(processo::Processo& jogo, Pronto pronto) {
     return false;
 }
 
-// The game's window, as soon as it shows; 0 if the game ends first.
-Window janela_de(processo::Processo& jogo, Display* d) {
+// The game's window, as soon as it shows, given the keyboard if `foca`; 0
+// if the game ends first.
+Window janela_de(processo::Processo& jogo, Display* d, bool foca = true) {
     Window w = 0;
-    ate(jogo, [&] { return (w = janela::janela_do_jogo(d, 0ms)) != 0; });
+    ate(jogo, [&] { return (w = janela::janela_do_jogo(d, 0ms, foca)) != 0; });
     return w;
 }
 
@@ -304,6 +307,66 @@ TEST_F(Momentos, EscapeHeldAsTheGameStartsIsSeenThoughTheKeymapChanges) {
         janela::solta(x.d(), "Escape");
         c.anota(desfecho(status, jogo.despejou_nucleo()), status == 0,
                 std::string(antes ? "held before the start; " : "pressed as the window showed; ") +
+                    std::to_string(mapas.quantas()) + " keymap changes; stderr: " + jogo.erro());
+    }
+    EXPECT_EQ(c.ruins(), 0) << c.exemplos();
+}
+
+// Each steering key held as the game starts, as Escape above: pressed the
+// moment the window shows or before the game runs, with the keymap
+// changing so that its press comes once. It is seen: each player's figure
+// goes the way its key steers it. Their key codes sit at a byte and a bit
+// of the server's key map that differ, where Escape's (9) are 1 and 1.
+TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
+    partida::grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
+    struct Rumo {
+        const char* teclas[2];  // player 1's key, player 2's
+        int quadro, dx, dy;
+    };
+    const Rumo rumos[] = {{{"Up", "w"}, partida::cima, 0, -1},
+                          {{"Down", "s"}, partida::baixo, 0, 1},
+                          {{"Right", "d"}, partida::direita, 1, 0},
+                          {{"Left", "a"}, partida::esquerda, -1, 0}};
+    for (const Rumo& r : rumos)
+        for (const char* t : r.teclas) {
+            const int k = XKeysymToKeycode(x.d(), XStringToKeysym(t));
+            ASSERT_NE(k / 8, k % 8) << t << "'s key code " << k << " reads alike with byte and bit swapped";
+        }
+    // The figure off its start (250 or 450, 250) the way its key steers.
+    auto foi = [](const Rumo& r, const partida::Figura& f, int j) {
+        return f.quadro == r.quadro && (f.x0 - 250 - 200 * j) * r.dx + (f.y0 - 250) * r.dy > 0;
+    };
+    Contagem c("steering keys held as the game starts, with keymap changes");
+    // Each key both ways at least.
+    const int todas = 2 * static_cast<int>(std::size(rumos));
+    for (int i = 0; i < std::max(vezes(40), todas); ++i) {
+        const Rumo& r = rumos[i / 2 % std::size(rumos)];
+        const bool antes = i % 2 != 0;
+        const std::string teclas = std::string(r.teclas[0]) + " and " + r.teclas[1];
+        janela::MudancasDeMapa mapas(x.nome());
+        if (antes) {
+            XSetInputFocus(x.d(), PointerRoot, RevertToPointerRoot, CurrentTime);
+            XWarpPointer(x.d(), None, DefaultRootWindow(x.d()), 0, 0, 0, 0, 400, 300);
+            for (const char* t : r.teclas) janela::aperta(x.d(), t);
+        }
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, processo::Inicio{true});
+        // Held before, the keys stay with the window the pointer is over.
+        const Window w = janela_de(jogo, x.d(), !antes);
+        if (!antes && w)
+            for (const char* t : r.teclas) janela::aperta(x.d(), t);
+        partida::Cena cena;
+        const bool visto = w && ate(jogo, [&] {
+            cena = partida::le(janela::captura(x.d(), w));
+            return foi(r, cena.jogador[0], 0) && foi(r, cena.jogador[1], 1);
+        });
+        for (const char* t : r.teclas) janela::solta(x.d(), t);
+        janela::aperta(x.d(), "Escape");
+        const auto status = jogo.espera(prazo);
+        janela::solta(x.d(), "Escape");
+        c.anota(teclas + (visto ? " seen, " : " not seen, ") + desfecho(status, jogo.despejou_nucleo()),
+                visto && status == 0,
+                std::string(antes ? "held before the start; " : "pressed as the window showed; ") +
+                    partida::texto(0, cena.jogador[0]) + "; " + partida::texto(1, cena.jogador[1]) + "; " +
                     std::to_string(mapas.quantas()) + " keymap changes; stderr: " + jogo.erro());
     }
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();

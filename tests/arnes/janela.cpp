@@ -166,13 +166,13 @@ void tecla(Display* d, const char* nome, bool desce) {
 namespace {
 
 // Polls for the window `acha` finds, then gives it the keyboard as a window
-// manager would (there is none here).
+// manager would (there is none here), if `foca`.
 template <class Acha>
-Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha) {
+Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha, bool foca = true) {
     const auto fim = relogio::now() + prazo;
     do {
         if (Window w = acha()) {
-            XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+            if (foca) XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
             XSync(d, False);
             return w;
         }
@@ -183,8 +183,8 @@ Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha) {
 
 }  // namespace
 
-Window janela_do_jogo(Display* d, milliseconds prazo) {
-    return foca_quando_aparece(d, prazo, [&] { return procura(d, DefaultRootWindow(d), 800, 600); });
+Window janela_do_jogo(Display* d, milliseconds prazo, bool foca) {
+    return foca_quando_aparece(d, prazo, [&] { return procura(d, DefaultRootWindow(d), 800, 600); }, foca);
 }
 
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {

@@ -60,8 +60,11 @@ struct Imagem {
     bool operator==(const Imagem& o) const { return largura == o.largura && altura == o.altura && px == o.px; }
 };
 
-// The game's 800 x 600 window, once it shows; 0 if none shows in time.
-Window janela_do_jogo(Display* d, milliseconds prazo);
+// The game's 800 x 600 window, once it shows, given the keyboard, unless
+// `foca` is false (the library lets go of every key a window held when it
+// loses the keyboard, as it does when given it from the pointer's
+// keeping); 0 if none shows in time.
+Window janela_do_jogo(Display* d, milliseconds prazo, bool foca = true);
 // The first window whose class name is `classe`, focused, once it shows.
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo);
 // The top-level window holding `w` (the root's child), where a program's
