@@ -624,6 +624,23 @@ const Caso casos_de_conselho[] = {
          return chown(i.c_str(), 0, 0) == 0 ? "" : std::string("chown failed");
      },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    // A sticky folder (as /tmp is) lets no one remove another's file: root's
+    // there is made readable, by sudo.
+    {"SomeoneElsesFileInAStickyFolder",
+     [](auto& i) {
+         chmod((i + "/Objeto1b.bmp").c_str(), 0600);
+         return chown(i.c_str(), 0, 0) == 0 && chmod(i.c_str(), 01777) == 0 ? "" : std::string("chown failed");
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    // A folder of pictures the game may not enter, the player's own, then
+    // root's: read alone, a folder is still closed.
+    {"FolderItMayNotEnter", [](auto& i) { return chmod(i.c_str(), 0) == 0 ? "" : std::string("chmod failed"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    {"SomeoneElsesFolderItMayNotEnter",
+     [](auto& i) {
+         return chown(i.c_str(), 0, 0) == 0 && chmod(i.c_str(), 0700) == 0 ? "" : std::string("chown failed");
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
 };
 
 class Conselho : public ::testing::TestWithParam<int> {};
