@@ -103,11 +103,11 @@ private:
     std::string exemplos_;
 };
 
-// Until `pronto` holds, the game ends or the time is up; whether it holds.
+// Until `pronto` holds, the game ends or `limite` is up; whether it holds.
 // A window that goes as it is read (the game ended meanwhile) is none.
 template <class Pronto>
-bool ate(processo::Processo& jogo, Pronto pronto) {
-    const auto fim = relogio::now() + prazo;
+bool ate(processo::Processo& jogo, Pronto pronto, milliseconds limite = processo::paciencia) {
+    const auto fim = relogio::now() + limite;
     do {
         try {
             if (pronto()) return true;
@@ -188,6 +188,14 @@ protected:
         return std::chrono::microseconds(std::uniform_int_distribution<long>(0, t.count() - 1)(sorte));
     }
 
+    // Once the keymap changes keep the library's event thread busy (ten of
+    // them have come), a moment at random in the next 80 ms.
+    void nas_mudancas(const janela::MudancasDeMapa& mapas) {
+        const auto fim = relogio::now() + prazo;
+        while (mapas.quantas() < 10 && relogio::now() < fim) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(ao_acaso(80ms));
+    }
+
     apoio::PastaDeJogo pasta;
     processo::Pasta home;
     janela::Servidor x;
@@ -263,9 +271,8 @@ TEST_F(Momentos, EscapeWhileTheKeymapChangesEndsWithZeroAndLeavesTheServerAsItWa
             c.anota("no first frame, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;
         }
-        // Once the changes keep the library's event thread busy.
         janela::MudancasDeMapa mapas(x.nome());
-        std::this_thread::sleep_for(20ms + ao_acaso(80ms));
+        nas_mudancas(mapas);
         janela::aperta(x.d(), "Escape");
         const auto status = jogo.espera(prazo);
         janela::solta(x.d(), "Escape");
@@ -355,10 +362,12 @@ TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
         if (!antes && w)
             for (const char* t : r.teclas) janela::aperta(x.d(), t);
         partida::Cena cena;
-        const bool visto = w && ate(jogo, [&] {
+        auto foram = [&] {
             cena = partida::le(janela::captura(x.d(), w));
             return foi(r, cena.jogador[0], 0) && foi(r, cena.jogador[1], 1);
-        });
+        };
+        // A key unseen is lost, as an Escape is: as long to tell.
+        const bool visto = w && ate(jogo, foram, prazo);
         for (const char* t : r.teclas) janela::solta(x.d(), t);
         janela::aperta(x.d(), "Escape");
         const auto status = jogo.espera(prazo);
@@ -413,13 +422,13 @@ TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore)
             continue;
         }
         janela::MudancasDeMapa mapas(x.nome());
-        std::this_thread::sleep_for(20ms + ao_acaso(80ms));
+        nas_mudancas(mapas);
         // The four signals, and OK every fifth time.
         const int sinal = i % 5 < 4 ? de_fim[i % 5] : 0;
         if (sinal) jogo.sinaliza_grupo(sinal);
-        else janela::fecha_mensagem(x.d(), 5s);
+        else janela::fecha_mensagem(x.d(), processo::paciencia);
         const auto status = jogo.espera(prazo);
-        const bool sem_caixa = janela::sem_mensagem(x.d(), 5s);
+        const bool sem_caixa = janela::sem_mensagem(x.d(), processo::paciencia);
         const int deixados = nucleos(pasta.raiz());
         c.anota(desfecho(status, jogo.despejou_nucleo()) + (deixados ? ", a core left in its folder" : "") +
                     (sem_caixa ? "" : ", the box left up"),

@@ -79,9 +79,15 @@ Imagem captura(Display* d, Window w);
 // so keys pressed from then on are seen as they come.
 bool espera_quadro(Display* d, Window w, milliseconds prazo);
 Cor captura(Display* d, Window w, int x, int y);  // one pixel
-// What the window shows once it has drawn itself: the same in captures a
-// moment apart.
+// What the window shows once it has drawn itself: more than one colour,
+// and the same in captures a moment apart; throws if it has not within
+// processo::paciencia.
 Imagem desenho(Display* d, Window w);
+// Waits for `n` more frames of the game in `w`, seen as changes of its top
+// left pixel: the tests' seas give each row a colour of its own, and no
+// figure starts over that corner. False if they have not come within
+// `prazo`, or the window is gone.
+bool espera_quadros(Display* d, Window w, int n, milliseconds prazo);
 
 // What a window manager sends when its close button or Alt+F4 is pressed:
 // WM_DELETE_WINDOW to the top-level window holding `w`. False if that
