@@ -648,17 +648,19 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
     set_color_depth(24);
     apoio::grava_bmp24(this->em("Arquivos/Imagens/mar.bmp"), apoio::mar_numerado(800, 1200));
     const auto jogo = this->inicia("+msgbox,+font");
-    this->canto(*jogo);
+    const auto [ox, oy] = this->canto(*jogo);
     ASSERT_FALSE(this->HasFailure());
     this->foca();
     ASSERT_FALSE(this->HasFailure());
     EXPECT_EQ(jogo->erro().find("MSGBOX_OnInit"), std::string::npos) << "a box while the game is played";
     Display* d = this->x->d();
-    // Held until the game has seen it: its window goes.
+    // Held until the game has seen it: its window, player 2's middle in it,
+    // goes; let go at once, before the server repeats it into the box.
     janela::aperta(d, "Escape");
     for (const auto fim = std::chrono::steady_clock::now() + paciencia;
-         this->olha().jogador[1].quadro != partida::nenhum && std::chrono::steady_clock::now() < fim;)
-        std::this_thread::sleep_for(50ms);
+         janela::captura(d, DefaultRootWindow(d), ox + 482, oy + 300).perto(partida::cores[1][partida::baixo]) &&
+         std::chrono::steady_clock::now() < fim;)
+        std::this_thread::sleep_for(2ms);
     janela::solta(d, "Escape");
     const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
     ASSERT_GE(caixa.largura(), 250) << "no note once the game ended; stderr: " << jogo->erro().substr(0, 2000);
