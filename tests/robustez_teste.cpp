@@ -321,9 +321,10 @@ TEST_F(Momentos, EscapeHeldAsTheGameStartsIsSeenThoughTheKeymapChanges) {
 
 // Each steering key held as the game starts, as Escape above: pressed the
 // moment the window shows or before the game runs, with the keymap
-// changing so that its press comes once. It is seen: each player's figure
-// goes the way its key steers it. Their key codes sit at a byte and a bit
-// of the server's key map that differ, where Escape's (9) are 1 and 1.
+// changing until the first frame, so that its press comes once. It is
+// seen: each player's figure goes the way its key steers it. Their key
+// codes sit at a byte and a bit of the server's key map that differ, where
+// Escape's (9) are 1 and 1.
 TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
     partida::grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
     struct Rumo {
@@ -350,24 +351,37 @@ TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
         const Rumo& r = rumos[i / 2 % std::size(rumos)];
         const bool antes = i % 2 != 0;
         const std::string teclas = std::string(r.teclas[0]) + " and " + r.teclas[1];
-        janela::MudancasDeMapa mapas(x.nome());
+        std::optional<janela::MudancasDeMapa> mapas(std::in_place, x.nome());
+        long mudancas = 0;
+        // Once the changes have pressed their key after these, the server
+        // repeats none of them.
+        auto aperta = [&] {
+            for (const char* t : r.teclas) janela::aperta(x.d(), t);
+            mudancas = mapas->quantas();
+        };
         if (antes) {
             XSetInputFocus(x.d(), PointerRoot, RevertToPointerRoot, CurrentTime);
             XWarpPointer(x.d(), None, DefaultRootWindow(x.d()), 0, 0, 0, 0, 400, 300);
-            for (const char* t : r.teclas) janela::aperta(x.d(), t);
+            aperta();
         }
         processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, processo::Inicio{true});
         // Held before, the keys stay with the window the pointer is over.
         const Window w = janela_de(jogo, x.d(), !antes);
-        if (!antes && w)
-            for (const char* t : r.teclas) janela::aperta(x.d(), t);
+        if (!antes && w) aperta();
+        // The keys held are read with the keyboard, before the first frame;
+        // from then on the changes only keep the game's event thread busy
+        // (under the emulator, for seconds after an Escape).
+        const bool quadro = w && ate(jogo, [&] { return janela::espera_quadro(x.d(), w, 0ms); });
+        ate(jogo, [&] { return mapas->quantas() > mudancas + 1; });
+        mudancas = mapas->quantas();
+        mapas.reset();
         partida::Cena cena;
         auto foram = [&] {
             cena = partida::le(janela::captura(x.d(), w));
             return foi(r, cena.jogador[0], 0) && foi(r, cena.jogador[1], 1);
         };
         // A key unseen is lost, as an Escape is: as long to tell.
-        const bool visto = w && ate(jogo, foram, prazo);
+        const bool visto = quadro && ate(jogo, foram, prazo);
         for (const char* t : r.teclas) janela::solta(x.d(), t);
         janela::aperta(x.d(), "Escape");
         const auto status = jogo.espera(prazo);
@@ -376,7 +390,7 @@ TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
                 visto && status == 0,
                 std::string(antes ? "held before the start; " : "pressed as the window showed; ") +
                     partida::texto(0, cena.jogador[0]) + "; " + partida::texto(1, cena.jogador[1]) + "; " +
-                    std::to_string(mapas.quantas()) + " keymap changes; stderr: " + jogo.erro());
+                    std::to_string(mudancas) + " keymap changes; stderr: " + jogo.erro());
     }
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();
 }
