@@ -161,8 +161,8 @@ TEST_F(Arnes, KeymapChangesReachEveryClientOneForEachChange) {
     long quantas = 0;
     {
         janela::MudancasDeMapa mapas(x.nome());
-        while (mapas.quantas() < 50) std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(100ms);
+        const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+        while (mapas.quantas() < 200 && std::chrono::steady_clock::now() < fim) std::this_thread::sleep_for(10ms);
         quantas = mapas.quantas();
     }
     XSync(d, False);
@@ -172,6 +172,7 @@ TEST_F(Arnes, KeymapChangesReachEveryClientOneForEachChange) {
         XNextEvent(d, &e);
         if (e.type == MappingNotify) ++avisos;
     }
+    ASSERT_GE(quantas, 200) << "the keymap changes did not come";
     EXPECT_GE(avisos, quantas - 1) << "of " << quantas << " keymap changes";
 }
 
@@ -198,7 +199,9 @@ TEST_F(Arnes, AServerDiesWithTheProcessThatStartedIt) {
         const char e = processo::estado(servidor);
         return e == 0 || e == 'Z';
     };
-    for (int i = 0; i < 500 && !morto(); ++i) std::this_thread::sleep_for(20ms);
+    for (const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+         !morto() && std::chrono::steady_clock::now() < fim;)
+        std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(morto()) << "Xvfb " << servidor << " outlived the test that started it";
 }
 

@@ -166,13 +166,13 @@ void tecla(Display* d, const char* nome, bool desce) {
 namespace {
 
 // Polls for the window `acha` finds, then gives it the keyboard as a window
-// manager would (there is none here).
+// manager would (there is none here), if `foca`.
 template <class Acha>
-Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha) {
+Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha, bool foca = true) {
     const auto fim = relogio::now() + prazo;
     do {
         if (Window w = acha()) {
-            XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+            if (foca) XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
             XSync(d, False);
             return w;
         }
@@ -183,8 +183,8 @@ Window foca_quando_aparece(Display* d, milliseconds prazo, Acha acha) {
 
 }  // namespace
 
-Window janela_do_jogo(Display* d, milliseconds prazo) {
-    return foca_quando_aparece(d, prazo, [&] { return procura(d, DefaultRootWindow(d), 800, 600); });
+Window janela_do_jogo(Display* d, milliseconds prazo, bool foca) {
+    return foca_quando_aparece(d, prazo, [&] { return procura(d, DefaultRootWindow(d), 800, 600); }, foca);
 }
 
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo) {
@@ -279,15 +279,36 @@ bool espera_quadro(Display* d, Window w, milliseconds prazo) {
 }
 
 Imagem desenho(Display* d, Window w) {
-    std::this_thread::sleep_for(milliseconds(200));
+    const auto fim = relogio::now() + processo::paciencia;
+    auto desenhada = [](const Imagem& i) {
+        return std::any_of(i.px.begin(), i.px.end(), [&](const Cor& c) { return !(c == i.px.front()); });
+    };
     Imagem antes = captura(d, w);
-    for (int i = 0; i < 50; ++i) {
+    for (;;) {
         std::this_thread::sleep_for(milliseconds(100));
         Imagem agora = captura(d, w);
-        if (agora == antes) return agora;
+        if (desenhada(agora) && agora == antes) return agora;
+        if (relogio::now() >= fim)
+            throw std::runtime_error(desenhada(agora) ? "the window never stopped changing" : "the window drew nothing");
         antes = std::move(agora);
     }
-    throw std::runtime_error("the window never stopped changing");
+}
+
+bool espera_quadros(Display* d, Window w, int n, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    try {
+        Cor antes = captura(d, w, 0, 0);
+        for (int vistos = 0; vistos < n;) {
+            if (relogio::now() >= fim) return false;
+            std::this_thread::sleep_for(milliseconds(1));
+            const Cor agora = captura(d, w, 0, 0);
+            if (!(agora == antes)) ++vistos;
+            antes = agora;
+        }
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 Cor captura(Display* d, Window w, int x, int y) {

@@ -61,8 +61,11 @@ struct Imagem {
     bool operator==(const Imagem& o) const { return largura == o.largura && altura == o.altura && px == o.px; }
 };
 
-// The game's 800 x 600 window, once it shows; 0 if none shows in time.
-Window janela_do_jogo(Display* d, milliseconds prazo);
+// The game's 800 x 600 window, once it shows, given the keyboard, unless
+// `foca` is false (the library lets go of every key a window held when it
+// loses the keyboard, as it does when given it from the pointer's
+// keeping); 0 if none shows in time.
+Window janela_do_jogo(Display* d, milliseconds prazo, bool foca = true);
 // The first window whose class name is `classe`, focused, once it shows.
 Window janela_por_classe(Display* d, const char* classe, milliseconds prazo);
 // The top-level window holding `w` (the root's child), where a program's
@@ -77,9 +80,15 @@ Imagem captura(Display* d, Window w);
 // so keys pressed from then on are seen as they come.
 bool espera_quadro(Display* d, Window w, milliseconds prazo);
 Cor captura(Display* d, Window w, int x, int y);  // one pixel
-// What the window shows once it has drawn itself: the same in captures a
-// moment apart.
+// What the window shows once it has drawn itself: more than one colour,
+// and the same in captures a moment apart; throws if it has not within
+// processo::paciencia.
 Imagem desenho(Display* d, Window w);
+// Waits for `n` more frames of the game in `w`, seen as changes of its top
+// left pixel: the tests' seas give each row a colour of its own, and no
+// figure starts over that corner. False if they have not come within
+// `prazo`, or the window is gone.
+bool espera_quadros(Display* d, Window w, int n, milliseconds prazo);
 
 // What a window manager sends when its close button or Alt+F4 is pressed:
 // WM_DELETE_WINDOW to the top-level window holding `w`. False if that

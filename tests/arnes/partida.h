@@ -18,6 +18,7 @@
 
 #include "apoio.h"
 #include "janela.h"
+#include "mundo/mundo.h"
 #include "processo.h"
 
 namespace partida {
@@ -97,6 +98,60 @@ inline Cena le(const janela::Imagem& img) {
     return c;
 }
 
+// The sea's row at the window's top, read at its corners, of which the two
+// figures hide two at most; `w`'s image of the window at (ox, oy). -1 if no
+// corner shows the sea.
+inline int topo_do_mar(Display* d, Window w, int ox = 0, int oy = 0) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}}) {
+        const int r = linha(janela::captura(d, w, ox + x, oy + y));
+        if (r >= 0) return r - y;
+    }
+    return -1;
+}
+
+// The rows the fixture sea has scrolled by, counted off looks at it: the game
+// drew a frame or more for each. The looks come far more often than half a
+// pass (585 rows, a quarter of a second at full speed); a look that seems
+// to go further is one that read a corner the last frame had not reached
+// yet, a frame behind, and counts nothing.
+class Rolagem {
+public:
+    Rolagem(Display* d, Window w, int ox = 0, int oy = 0) : d_(d), w_(w), ox_(ox), oy_(oy) { olha(); }
+    int olha() {
+        constexpr int passe = mundo::periodo_mar;
+        const int agora = topo_do_mar(d_, w_, ox_, oy_);
+        if (agora < 0) return linhas_;
+        const int passo = ((antes_ - agora) % passe + passe) % passe;
+        if (antes_ < 0 || passo < passe / 2) {
+            if (antes_ >= 0) linhas_ += passo;
+            antes_ = agora;
+        }
+        return linhas_;
+    }
+    // Looks until the sea has scrolled `n` rows more, up to `fim` or for
+    // `prazo`; whether it has.
+    bool rola(int n, std::chrono::steady_clock::time_point fim) {
+        const int alvo = linhas_ + n;
+        while (olha() < alvo) {
+            if (std::chrono::steady_clock::now() >= fim) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    bool rola(int n, milliseconds prazo = processo::paciencia) { return rola(n, std::chrono::steady_clock::now() + prazo); }
+
+private:
+    Display* d_;
+    Window w_;
+    int ox_, oy_;
+    int antes_ = -1, linhas_ = 0;
+};
+
+// The sea's rows in which a key pressed or let go surely reaches the game,
+// whose library takes its key events every 10 ms: some 850 frames, about
+// 200 ms on an idle machine, and longer on a loaded one, as it draws fewer.
+inline constexpr int linhas_para_uma_tecla = 400;
+
 // The three fixture images, written into `pasta`: the colour-coded sea and
 // the flat-coloured sheets.
 inline void grava_imagens(const std::string& pasta) {
@@ -125,7 +180,7 @@ protected:
         const std::vector<std::string> extra = ambiente();
         env.insert(env.end(), extra.begin(), extra.end());
         jogo = std::make_unique<processo::Processo>(programa(), pasta.raiz(), env);
-        w = janela::janela_do_jogo(x->d(), 10s);
+        w = janela::janela_do_jogo(x->d(), processo::paciencia);
         ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo->erro();
         ASSERT_TRUE(espera([](const Cena& c) { return c.jogador[0].quadro != nenhum && c.jogador[1].quadro != nenhum; }))
             << "the figures never showed";
@@ -157,12 +212,15 @@ protected:
         return le(ultima);
     }
 
-    // Looks until two captures in a row agree and satisfy `condicao`.
-    bool espera(const std::function<bool(const Cena&)>& condicao, milliseconds prazo = 20s) {
+    // Looks until two captures in a row agree and satisfy `condicao`, with
+    // frames of the game between them (a figure held to a key moves a pixel
+    // in each).
+    bool espera(const std::function<bool(const Cena&)>& condicao, milliseconds prazo = processo::paciencia) {
         const auto fim = std::chrono::steady_clock::now() + prazo;
+        Rolagem mar(x->d(), w);
         Cena antes = olha();
         while (std::chrono::steady_clock::now() < fim) {
-            std::this_thread::sleep_for(30ms);
+            if (!mar.rola(3, fim)) break;
             const Cena agora = olha();
             if (agora.jogador[0] == antes.jogador[0] && agora.jogador[1] == antes.jogador[1] && condicao(agora))
                 return true;
@@ -172,33 +230,42 @@ protected:
     }
 
     // Holds the keys until the figures stop changing on screen (three looks
-    // 300 ms apart agree, so that a game starved of the processor for a
-    // moment is not taken for one at rest), then lets go; returns what the
-    // window shows.
-    Cena segura_ate_parar(std::initializer_list<const char*> teclas, milliseconds prazo = 60s) {
+    // agree, each at least 300 ms and 300 sea rows after the last, so that
+    // a game starved of the processor for a moment is not taken for one at
+    // rest), then lets go; returns what the window shows once the game has
+    // seen them go.
+    Cena segura_ate_parar(std::initializer_list<const char*> teclas, milliseconds prazo = processo::paciencia) {
         for (const char* t : teclas) janela::aperta(x->d(), t);
         const auto fim = std::chrono::steady_clock::now() + prazo;
+        Rolagem mar(x->d(), w);
         Cena antes = olha();
         for (int iguais = 0; iguais < 2 && std::chrono::steady_clock::now() < fim;) {
-            std::this_thread::sleep_for(300ms);
+            const auto proximo = std::chrono::steady_clock::now() + 300ms;
+            if (!mar.rola(300, fim)) break;
+            std::this_thread::sleep_until(proximo);
             const Cena agora = olha();
             const bool igual = agora.jogador[0] == antes.jogador[0] && agora.jogador[1] == antes.jogador[1];
             iguais = igual ? iguais + 1 : 0;
             antes = agora;
         }
         for (auto t = std::rbegin(teclas); t != std::rend(teclas); ++t) janela::solta(x->d(), *t);
-        std::this_thread::sleep_for(100ms);
         return parada();
     }
 
-    // Holds the keys briefly, then returns the window once it is still.
+    // Holds the keys while the game draws the frames it needs to see them,
+    // then returns the window once still.
     Cena toca(std::initializer_list<const char*> teclas) {
-        janela::segura(x->d(), teclas, 200ms);
+        for (const char* t : teclas) janela::aperta(x->d(), t);
+        Rolagem(x->d(), w).rola(linhas_para_uma_tecla);
+        for (auto t = std::rbegin(teclas); t != std::rend(teclas); ++t) janela::solta(x->d(), *t);
         return parada();
     }
 
+    // The window once the game has seen the keys go (the frames for it) and
+    // the figures stand still.
     Cena parada() {
-        espera([](const Cena&) { return true; }, 5s);
+        Rolagem(x->d(), w).rola(linhas_para_uma_tecla);
+        espera([](const Cena&) { return true; });
         return le(ultima);
     }
 

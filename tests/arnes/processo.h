@@ -13,6 +13,11 @@ namespace processo {
 
 using std::chrono::milliseconds;
 
+// How long a test waits for what should come (a window, a box, a frame, an
+// end): long enough for a loaded two-core machine, under the emulator or
+// Wine too. Only a test that fails waits it out.
+inline constexpr milliseconds paciencia{120000};
+
 // The command line that starts a program. A cross build's own programs
 // cannot be run by the kernel (no binfmt is registered for them), so they
 // start through the emulator, as the harness itself runs; the build

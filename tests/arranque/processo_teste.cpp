@@ -73,11 +73,11 @@ protected:
 
 TEST_F(Programa, EscapeHeldEndsWithStatusZero) {
     processo::Processo jogo(JOGO_BIN, pasta.raiz(), env());
-    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << "no 800 x 600 window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
     janela::aperta(x.d(), "Escape");
-    const auto status = jogo.espera(milliseconds(10000));
+    const auto status = jogo.espera(processo::paciencia);
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status) << "still running with Escape held";
     EXPECT_EQ(*status, 0);
@@ -106,11 +106,11 @@ std::vector<std::string> rastreio_completo(const std::string& mar = "800x1801") 
 TEST_F(Programa, TeardownFlushesKeysThenReleasesSheetsBufferAndSea) {
     imagens_de_tamanhos(pasta);
     processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env());
-    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
     janela::aperta(x.d(), "Escape");
-    const auto status = jogo.espera(milliseconds(10000));
+    const auto status = jogo.espera(processo::paciencia);
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
@@ -128,8 +128,17 @@ bool le_o_arquivo(pid_t pid, const std::string& arquivo) {
     return false;
 }
 
-// Stops the game while it has the file open, as a terminal's Ctrl-Z would;
-// false if it never is caught at it.
+// Stops the game, as a terminal's Ctrl-Z would: whether it has stopped.
+bool para(processo::Processo& jogo) {
+    jogo.sinaliza(SIGSTOP);
+    const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+    while (processo::estado(jogo.pid()) != 'T' && jogo.vivo() && std::chrono::steady_clock::now() < fim)
+        std::this_thread::sleep_for(milliseconds(1));
+    return processo::estado(jogo.pid()) == 'T';
+}
+
+// Stops the game while it has the file open; false if it never is caught
+// at it.
 bool para_lendo(processo::Processo& jogo, const std::string& arquivo, milliseconds prazo) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     while (std::chrono::steady_clock::now() < fim && jogo.vivo()) {
@@ -137,8 +146,7 @@ bool para_lendo(processo::Processo& jogo, const std::string& arquivo, millisecon
             std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
         }
-        jogo.sinaliza(SIGSTOP);
-        while (processo::estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
+        if (!para(jogo)) return false;
         if (le_o_arquivo(jogo.pid(), arquivo)) return true;
         jogo.sinaliza(SIGCONT);
     }
@@ -159,7 +167,7 @@ protected:
     void termina_pelo_sinal(processo::Processo& jogo, const std::string& mar = "800x1801") {
         // Time enough to read the rest of the largest sea, even emulated on a
         // busy machine.
-        const auto status = jogo.espera(milliseconds(60000));
+        const auto status = jogo.espera(processo::paciencia);
         ASSERT_TRUE(status) << "still running after the signal";
         EXPECT_EQ(*status, 1000 + GetParam()) << "stderr: " << jogo.erro();
         EXPECT_FALSE(jogo.despejou_nucleo());
@@ -174,9 +182,9 @@ TEST_P(Sinal, DuringPlayEndsTheGameAsEscapeDoes) {
     for (int i = 1; i <= 8 && !HasFailure(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
         processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
-        const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+        const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
         ASSERT_NE(w, 0u) << jogo.erro();
-        ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+        ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
         jogo.sinaliza(GetParam());
         termina_pelo_sinal(jogo);
     }
@@ -216,16 +224,29 @@ TEST_F(Programa, ACloseRequestDoesNothingAndCtrlAltEndEndsItAsTermDoes) {
     std::vector<std::string> args{"-c", "\"$@\"; echo $?", "sh"};
     for (const std::string& a : processo::comando(RASTREIO_BIN)) args.push_back(a);
     processo::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
-    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
     ASSERT_TRUE(janela::pede_fechar(x.d(), w)) << "the window takes no close request";
     // Nor do Ctrl and Alt with another key, or Ctrl+End.
     janela::segura(x.d(), {"Control_L", "Alt_L", "Home"}, milliseconds(300));
     janela::segura(x.d(), {"Control_L", "End"}, milliseconds(300));
-    EXPECT_FALSE(jogo.espera(milliseconds(500))) << "ended by a close request, Ctrl+Alt+Home or Ctrl+End";
+    // Down, which comes after them, moves player 1 (red) off its top row:
+    // the game took them and went on.
+    janela::aperta(x.d(), "Down");
+    bool moveu = false;
+    for (const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+         !moveu && jogo.vivo() && std::chrono::steady_clock::now() < fim; std::this_thread::sleep_for(milliseconds(5))) {
+        try {
+            moveu = !janela::captura(x.d(), w, 282, 250).perto({255, 0, 0});
+        } catch (const std::runtime_error&) {
+            break;  // the window is gone
+        }
+    }
+    janela::solta(x.d(), "Down");
+    EXPECT_TRUE(moveu && jogo.vivo()) << "ended by a close request, Ctrl+Alt+Home or Ctrl+End";
     janela::segura(x.d(), {"Control_L", "Alt_L", "End"}, milliseconds(300));
-    const auto status = jogo.espera(milliseconds(10000));
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running after Ctrl+Alt+End";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(jogo.saida(), "143\n") << "stderr: " << jogo.erro();
@@ -239,15 +260,14 @@ TEST_F(Programa, ACloseRequestDoesNothingAndCtrlAltEndEndsItAsTermDoes) {
 TEST_F(Programa, OfTwoSignalsTheFirstDecidesHowTheGameEnds) {
     imagens_de_tamanhos(pasta);
     processo::Processo jogo(RASTREIO_BIN, pasta.raiz(), env(), {}, com_nucleo());
-    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
-    jogo.sinaliza(SIGSTOP);
-    while (processo::estado(jogo.pid()) != 'T' && jogo.vivo()) std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
+    ASSERT_TRUE(para(jogo)) << "SIGSTOP did not stop it; stderr: " << jogo.erro();
     jogo.sinaliza(SIGHUP);
     jogo.sinaliza(SIGTERM);
     jogo.sinaliza(SIGCONT);
-    const auto status = jogo.espera(milliseconds(60000));
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running after the signals";
     EXPECT_EQ(*status, 1000 + SIGHUP) << "stderr: " << jogo.erro();
     EXPECT_EQ(rastreio::linhas(jogo.erro()), rastreio_completo());
@@ -258,13 +278,15 @@ TEST_F(Programa, ASignalThePlayerIgnoresStaysIgnored) {
     std::vector<std::string> args{"-c", "trap '' HUP; exec \"$@\"", "sh"};
     for (const std::string& a : processo::comando(JOGO_BIN)) args.push_back(a);
     processo::Processo jogo("/bin/sh", pasta.raiz(), env(), args);
-    const Window w = janela::janela_do_jogo(x.d(), milliseconds(10000));
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, milliseconds(10000))) << "nothing drawn";
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
     jogo.sinaliza(SIGHUP);
-    EXPECT_FALSE(jogo.espera(milliseconds(500))) << "ended by a signal it was to ignore";
+    // Frames more than a game ending by it could draw.
+    EXPECT_TRUE(janela::espera_quadros(x.d(), w, 20, processo::paciencia) && jogo.vivo())
+        << "ended by a signal it was to ignore";
     janela::aperta(x.d(), "Escape");
-    const auto status = jogo.espera(milliseconds(10000));
+    const auto status = jogo.espera(processo::paciencia);
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
@@ -298,7 +320,7 @@ TEST_F(Programa, APipeRenamedOverAPictureAsItIsOpenedIsRefusedAtOnce) {
     processo::Processo jogo(JOGO_BIN, pasta.raiz(),
                             {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(), "PATH=" + home.caminho(), fifo.variavel,
                              "JOGO_FIFO_NA_ABERTURA=mar.bmp"});
-    const auto status = jogo.espera(milliseconds(10000));
+    const auto status = jogo.espera(processo::paciencia);
     struct stat st {};
     ASSERT_EQ(lstat(pasta.caminho("mar.bmp").c_str(), &st), 0);
     ASSERT_TRUE(S_ISFIFO(st.st_mode)) << "the shim put no pipe there: the game opened the sea some other way";
@@ -352,7 +374,7 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
         Troca troca(pasta.caminho("mar.bmp"), {pasta.caminho("bom.bmp"), pasta.caminho("estouro.bmp")});
         for (int i = 0; i < 40; ++i) {
             processo::Processo jogo(JOGO_BIN, pasta.raiz(), sem_caixa);
-            const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
             std::optional<int> status;
             bool quadro = false;
             while (!(status = jogo.espera(milliseconds(0))) && !quadro && std::chrono::steady_clock::now() < fim) {
@@ -366,7 +388,7 @@ TEST_F(Programa, APictureSwappedWhileTheGameStartsIsPlayedOrRefusedNeverCrashesO
             }
             if (quadro) {
                 janela::aperta(x.d(), "Escape");
-                status = jogo.espera(milliseconds(10000));
+                status = jogo.espera(processo::paciencia);
                 janela::solta(x.d(), "Escape");
                 if (status == 0) ++jogou;
                 else falhas.push_back("played, then " + (status ? "status " + std::to_string(*status) : "still running"));
@@ -417,13 +439,13 @@ TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
     for (int sinal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sinal));
         processo::Processo jogo(JOGO_BIN, pasta.raiz(), env());
-        ASSERT_TRUE(janela::mensagem(jogo.pid(), milliseconds(10000))) << "no message box; stderr: " << jogo.erro();
+        ASSERT_TRUE(janela::mensagem(jogo.pid(), processo::paciencia)) << "no message box; stderr: " << jogo.erro();
         jogo.sinaliza(sinal);
         // Nobody presses OK; the library's box stayed up until somebody did.
-        const auto status = jogo.espera(milliseconds(10000));
+        const auto status = jogo.espera(processo::paciencia);
         ASSERT_TRUE(status) << "still running with the box up";
         EXPECT_EQ(*status, 1000 + sinal);
-        EXPECT_TRUE(janela::sem_mensagem(x.d(), milliseconds(5000))) << "the box outlived the game";
+        EXPECT_TRUE(janela::sem_mensagem(x.d(), processo::paciencia)) << "the box outlived the game";
     }
 }
 
@@ -436,7 +458,7 @@ janela::Imagem caixa_de_referencia(janela::Servidor& x, const std::vector<std::s
     args.insert(args.end(), linha.begin() + 1, linha.end());
     processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/", {"DISPLAY=" + x.nome(), "LC_ALL=" + local},
                              args);
-    const Window w = janela::janela_por_classe(x.d(), "xmessage", milliseconds(10000));
+    const Window w = janela::janela_por_classe(x.d(), "xmessage", processo::paciencia);
     if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
     return janela::desenho(x.d(), w);
 }
@@ -456,24 +478,24 @@ TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
     std::vector<std::string> ambiente = env();
     ambiente.push_back("LC_ALL=C");
     processo::Processo jogo(JOGO_BIN, fora, ambiente);
-    const auto linha = janela::linha_da_mensagem(jogo.pid(), milliseconds(10000));
+    const auto linha = janela::linha_da_mensagem(jogo.pid(), processo::paciencia);
     ASSERT_TRUE(linha) << "no message box; stderr: " << jogo.erro();
     EXPECT_EQ(linha->back(), texto_esperado);
-    const Window w = janela::janela_por_classe(x.d(), "xmessage", milliseconds(5000));
+    const Window w = janela::janela_por_classe(x.d(), "xmessage", processo::paciencia);
     ASSERT_NE(w, 0u);
     const janela::Imagem caixa = janela::desenho(x.d(), w);
-    EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
-    const auto status = jogo.espera(milliseconds(10000));
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), processo::paciencia));
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
     EXPECT_EQ(jogo.erro(), texto_esperado);
-    ASSERT_TRUE(janela::sem_mensagem(x.d(), milliseconds(5000)));
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), processo::paciencia));
 
     // Drawn with those letters, the box differs from one that cannot draw
     // them (in the C locale it shows no text at all), and the game's is the
     // first.
     const janela::Imagem utf8 = caixa_de_referencia(x, *linha, "C.UTF-8");
-    ASSERT_TRUE(janela::sem_mensagem(x.d(), milliseconds(5000)));
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), processo::paciencia));
     const janela::Imagem sem_letras = caixa_de_referencia(x, *linha, "C");
     ASSERT_FALSE(utf8 == sem_letras) << "xmessage draws the same with and without the letters here";
     if (!(caixa == utf8)) {
@@ -562,19 +584,20 @@ TEST_P(Arranques, FailingToStartIsSaidOnceOnStandardErrorAndInTheBoxWhereThereIs
     const std::regex texto(esperado);
     processo::Processo jogo(c.antes_das_imagens ? RASTREIO_BIN : JOGO_BIN, pasta.raiz(), ambiente);
     if (c.caixa) {
-        const auto caixa = janela::mensagem(jogo.pid(), milliseconds(10000));
+        const auto caixa = janela::mensagem(jogo.pid(), processo::paciencia);
         ASSERT_TRUE(caixa) << "no message box; stderr: " << jogo.erro();
         EXPECT_TRUE(std::regex_match(*caixa, texto)) << *caixa;
+        ASSERT_NE(janela::janela_por_classe(x.d(), "xmessage", processo::paciencia), 0u) << "the box never showed";
         EXPECT_EQ(janela::janela_do_jogo(x.d(), milliseconds(0)), 0u) << "the game's window is still up under the box";
-        EXPECT_TRUE(janela::fecha_mensagem(x.d(), milliseconds(5000)));
+        EXPECT_TRUE(janela::fecha_mensagem(x.d(), processo::paciencia));
     }
     // With no box there is nothing to wait for.
-    const auto status = jogo.espera(milliseconds(10000));
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << (c.caixa ? "still running after OK" : "still running with no box to show");
     EXPECT_EQ(*status, 255) << "1000 and more is a signal";
     EXPECT_TRUE(std::regex_match(rastreio::sem_rastreio(jogo.erro()), texto)) << jogo.erro();
     EXPECT_EQ(jogo.saida(), "");
-    EXPECT_TRUE(janela::sem_mensagem(x.d(), milliseconds(0))) << "a box is left on the screen";
+    EXPECT_TRUE(janela::sem_mensagem(x.d(), processo::paciencia)) << "a box is left on the screen";
     if (c.antes_das_imagens)
         EXPECT_EQ(rastreio::linhas(jogo.erro()), std::vector<std::string>{"install_allegro"}) << "no image is read";
 }

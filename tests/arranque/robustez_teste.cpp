@@ -1,12 +1,13 @@
 // The moments at which the game once crashed, hung or left a core, each met
 // again and again: a signal at any moment of its start (also with INT and
-// QUIT ignored by its parent), Escape while the keymap keeps changing, a
-// signal while the failure box is up, a signal once the game has decided how
-// it ends, and the X server gone during the start and during play. Every run
-// must end as its case says (by the signal, with 0 after Escape, with 255
-// and a line when the display is lost), never with a crash, a hang or a
-// core. JOGO_VEZES sets how many runs each test makes; each prints what
-// it counted (docs/testes.md).
+// QUIT ignored by its parent), Escape while the keymap keeps changing, keys
+// held as it starts, a signal while the failure box is up, a signal once the
+// game has decided how it ends, and the X server gone during the start and
+// during play. Every run must end as its case says (by the signal, with 0
+// after Escape, with 255 and a line when the display is lost), never with a
+// crash, a hang or a core. JOGO_VEZES sets how many runs each test makes;
+// each prints what it counted (docs/testes.md).
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 
 #include "apoio.h"
 #include "janela.h"
+#include "partida.h"
 #include "processo.h"
 #include "rastreio.h"
 
@@ -102,11 +104,11 @@ private:
     std::string exemplos_;
 };
 
-// Until `pronto` holds, the game ends or the time is up; whether it holds.
+// Until `pronto` holds, the game ends or `limite` is up; whether it holds.
 // A window that goes as it is read (the game ended meanwhile) is none.
 template <class Pronto>
-bool ate(processo::Processo& jogo, Pronto pronto) {
-    const auto fim = relogio::now() + prazo;
+bool ate(processo::Processo& jogo, Pronto pronto, milliseconds limite = processo::paciencia) {
+    const auto fim = relogio::now() + limite;
     do {
         try {
             if (pronto()) return true;
@@ -117,10 +119,11 @@ bool ate(processo::Processo& jogo, Pronto pronto) {
     return false;
 }
 
-// The game's window, as soon as it shows; 0 if the game ends first.
-Window janela_de(processo::Processo& jogo, Display* d) {
+// The game's window, as soon as it shows, given the keyboard if `foca`; 0
+// if the game ends first.
+Window janela_de(processo::Processo& jogo, Display* d, bool foca = true) {
     Window w = 0;
-    ate(jogo, [&] { return (w = janela::janela_do_jogo(d, 0ms)) != 0; });
+    ate(jogo, [&] { return (w = janela::janela_do_jogo(d, 0ms, foca)) != 0; });
     return w;
 }
 
@@ -184,6 +187,14 @@ protected:
     // A moment drawn at random in [0, t).
     std::chrono::microseconds ao_acaso(std::chrono::microseconds t) {
         return std::chrono::microseconds(std::uniform_int_distribution<long>(0, t.count() - 1)(sorte));
+    }
+
+    // Once the keymap changes keep the library's event thread busy (ten of
+    // them have come), a moment at random in the next 80 ms.
+    void nas_mudancas(const janela::MudancasDeMapa& mapas) {
+        const auto fim = relogio::now() + prazo;
+        while (mapas.quantas() < 10 && relogio::now() < fim) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(ao_acaso(80ms));
     }
 
     apoio::PastaDeJogo pasta;
@@ -261,9 +272,8 @@ TEST_F(Momentos, EscapeWhileTheKeymapChangesEndsWithZeroAndLeavesTheServerAsItWa
             c.anota("no first frame, " + desfecho(jogo.espera(0ms), jogo.despejou_nucleo()), false, jogo.erro());
             continue;
         }
-        // Once the changes keep the library's event thread busy.
         janela::MudancasDeMapa mapas(x.nome());
-        std::this_thread::sleep_for(20ms + ao_acaso(80ms));
+        nas_mudancas(mapas);
         janela::aperta(x.d(), "Escape");
         const auto status = jogo.espera(prazo);
         janela::solta(x.d(), "Escape");
@@ -310,6 +320,82 @@ TEST_F(Momentos, EscapeHeldAsTheGameStartsIsSeenThoughTheKeymapChanges) {
     EXPECT_EQ(c.ruins(), 0) << c.exemplos();
 }
 
+// Each steering key held as the game starts, as Escape above: pressed the
+// moment the window shows or before the game runs, with the keymap
+// changing until the first frame, so that its press comes once. It is
+// seen: each player's figure goes the way its key steers it. Their key
+// codes sit at a byte and a bit of the server's key map that differ, where
+// Escape's (9) are 1 and 1.
+TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
+    partida::grava_imagens(pasta.raiz() + "/Arquivos/Imagens");
+    struct Rumo {
+        const char* teclas[2];  // player 1's key, player 2's
+        int quadro, dx, dy;
+    };
+    const Rumo rumos[] = {{{"Up", "w"}, partida::cima, 0, -1},
+                          {{"Down", "s"}, partida::baixo, 0, 1},
+                          {{"Right", "d"}, partida::direita, 1, 0},
+                          {{"Left", "a"}, partida::esquerda, -1, 0}};
+    for (const Rumo& r : rumos)
+        for (const char* t : r.teclas) {
+            const int k = XKeysymToKeycode(x.d(), XStringToKeysym(t));
+            ASSERT_NE(k / 8, k % 8) << t << "'s key code " << k << " reads alike with byte and bit swapped";
+        }
+    // The figure off its start (250 or 450, 250) the way its key steers.
+    auto foi = [](const Rumo& r, const partida::Figura& f, int j) {
+        return f.quadro == r.quadro && (f.x0 - 250 - 200 * j) * r.dx + (f.y0 - 250) * r.dy > 0;
+    };
+    Contagem c("steering keys held as the game starts, with keymap changes");
+    // Each key both ways at least.
+    const int todas = 2 * static_cast<int>(std::size(rumos));
+    for (int i = 0; i < std::max(vezes(40), todas); ++i) {
+        const Rumo& r = rumos[i / 2 % std::size(rumos)];
+        const bool antes = i % 2 != 0;
+        const std::string teclas = std::string(r.teclas[0]) + " and " + r.teclas[1];
+        std::optional<janela::MudancasDeMapa> mapas(std::in_place, x.nome());
+        long mudancas = 0;
+        // Once the changes have pressed their key after these, the server
+        // repeats none of them.
+        auto aperta = [&] {
+            for (const char* t : r.teclas) janela::aperta(x.d(), t);
+            mudancas = mapas->quantas();
+        };
+        if (antes) {
+            XSetInputFocus(x.d(), PointerRoot, RevertToPointerRoot, CurrentTime);
+            XWarpPointer(x.d(), None, DefaultRootWindow(x.d()), 0, 0, 0, 0, 400, 300);
+            aperta();
+        }
+        processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(), {}, processo::Inicio{true});
+        // Held before, the keys stay with the window the pointer is over.
+        const Window w = janela_de(jogo, x.d(), !antes);
+        if (!antes && w) aperta();
+        // The keys held are read with the keyboard, before the first frame;
+        // from then on the changes only keep the game's event thread busy
+        // (under the emulator, for seconds after an Escape).
+        const bool quadro = w && ate(jogo, [&] { return janela::espera_quadro(x.d(), w, 0ms); });
+        ate(jogo, [&] { return mapas->quantas() > mudancas + 1; });
+        mudancas = mapas->quantas();
+        mapas.reset();
+        partida::Cena cena;
+        auto foram = [&] {
+            cena = partida::le(janela::captura(x.d(), w));
+            return foi(r, cena.jogador[0], 0) && foi(r, cena.jogador[1], 1);
+        };
+        // A key unseen is lost, as an Escape is: as long to tell.
+        const bool visto = quadro && ate(jogo, foram, prazo);
+        for (const char* t : r.teclas) janela::solta(x.d(), t);
+        janela::aperta(x.d(), "Escape");
+        const auto status = jogo.espera(prazo);
+        janela::solta(x.d(), "Escape");
+        c.anota(teclas + (visto ? " seen, " : " not seen, ") + desfecho(status, jogo.despejou_nucleo()),
+                visto && status == 0,
+                std::string(antes ? "held before the start; " : "pressed as the window showed; ") +
+                    partida::texto(0, cena.jogador[0]) + "; " + partida::texto(1, cena.jogador[1]) + "; " +
+                    std::to_string(mudancas) + " keymap changes; stderr: " + jogo.erro());
+    }
+    EXPECT_EQ(c.ruins(), 0) << c.exemplos();
+}
+
 // The kernel's cores land in the working folder, as `core` or `core.PID`,
 // where a test can see them.
 bool nucleos_na_pasta() {
@@ -351,13 +437,13 @@ TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore)
             continue;
         }
         janela::MudancasDeMapa mapas(x.nome());
-        std::this_thread::sleep_for(20ms + ao_acaso(80ms));
+        nas_mudancas(mapas);
         // The four signals, and OK every fifth time.
         const int sinal = i % 5 < 4 ? de_fim[i % 5] : 0;
         if (sinal) jogo.sinaliza_grupo(sinal);
-        else janela::fecha_mensagem(x.d(), 5s);
+        else janela::fecha_mensagem(x.d(), processo::paciencia);
         const auto status = jogo.espera(prazo);
-        const bool sem_caixa = janela::sem_mensagem(x.d(), 5s);
+        const bool sem_caixa = janela::sem_mensagem(x.d(), processo::paciencia);
         const int deixados = nucleos(pasta.raiz());
         c.anota(desfecho(status, jogo.despejou_nucleo()) + (deixados ? ", a core left in its folder" : "") +
                     (sem_caixa ? "" : ", the box left up"),

@@ -181,7 +181,7 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     processo::Pasta home;
     janela::Servidor x;
     processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
-    const auto texto = janela::mensagem(jogo.pid(), 15s);
+    const auto texto = janela::mensagem(jogo.pid(), processo::paciencia);
     ASSERT_TRUE(texto) << "no message box; status " << jogo.espera(0ms).value_or(-1) << ", stderr: " << jogo.erro();
     const std::string completo = std::filesystem::canonical(pasta.caminho(arquivo)).string();
     EXPECT_EQ(*texto, "Cannot load " + completo + ":\n" + motivo(d, arquivo, completo) + "\n");
@@ -189,10 +189,11 @@ TEST_P(ImagemRuim, ClosesTheWindowNamesItInTheMessageBoxInShortLinesAndEndsWithM
     for (std::string l; std::getline(linhas, l);)
         EXPECT_TRUE(l.size() <= 72 || l == MODELO_ARQUIVO || l == "  BMP3:" + completo) << l;
     ASSERT_TRUE(jogo.vivo()) << "the box is up, so the game waits for OK";
+    ASSERT_NE(janela::janela_por_classe(x.d(), "xmessage", processo::paciencia), 0u) << "the box never showed";
     EXPECT_EQ(janela::janela_do_jogo(x.d(), 0ms), 0u) << "the game's window is still up under the box";
     EXPECT_LT(processo::memoria(jogo.pid(), "VmHWM"), 200 * 1024) << "KiB, refusing must not cost memory";
-    EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
-    const auto status = jogo.espera(10s);
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), processo::paciencia));
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255) << "1000 and more is a signal; stderr: " << jogo.erro();
 }
@@ -320,7 +321,7 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
     }
     janela::Servidor x;
     processo::Processo jogo(programa, links.caminho(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
-    const auto texto = janela::mensagem(jogo.pid(), 15s);
+    const auto texto = janela::mensagem(jogo.pid(), processo::paciencia);
     // Its folder open again, for the folders to be removed.
     const std::string pasta = std::filesystem::path(arquivo).parent_path().string();
     std::error_code e;
@@ -331,8 +332,8 @@ TEST_P(ImagemDoJogador, TheBoxNamesThePlayersFileAndWhatToDo) {
     EXPECT_EQ(*texto, esperado + "\n");
     std::istringstream linhas(*texto);
     for (std::string l; std::getline(linhas, l);) EXPECT_TRUE(l.size() <= 72 || l == arquivo) << l;
-    EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
-    const auto status = jogo.espera(10s);
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), processo::paciencia));
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
 }
@@ -433,12 +434,13 @@ struct Jogo {
     std::unique_ptr<processo::Processo> processo;
 };
 
-// Its first frame, once the figures are drawn, and the sea has moved on a
-// little: what the window shows.
+// What the window shows once the game plays: its first frame may be drawn
+// in part, the rest still black, so a few frames on.
 std::optional<janela::Imagem> janela_ao_jogar(janela::Servidor& x, processo::Processo& jogo) {
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
-    if (!w || !janela::espera_quadro(x.d(), w, 15s)) return std::nullopt;
-    std::this_thread::sleep_for(300ms);
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
+    if (!w || !janela::espera_quadro(x.d(), w, processo::paciencia) ||
+        !janela::espera_quadros(x.d(), w, 3, processo::paciencia))
+        return std::nullopt;
     // The game draws as fast as it can and the server copies its frames
     // without waiting for them: a capture may hold a row that is part one
     // frame, part the next (seen once, 76 pixels of one row). Its two ends
@@ -696,6 +698,23 @@ const Caso casos_de_conselho[] = {
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, false, {}, Fonte::readme, "boat.png"},
     {"ReadmeJpegSheet", [](auto& i) { return faz(i, "Objeto1b.bmp", "-quality 75", "JPEG:", "boat.jpg"); },
      [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 1); }, false, {}, Fonte::readme, "boat.jpg"},
+    // A sticky folder (as /tmp is) lets no one remove another's file: root's
+    // there is made readable, by sudo.
+    {"SomeoneElsesFileInAStickyFolder",
+     [](auto& i) {
+         chmod((i + "/Objeto1b.bmp").c_str(), 0600);
+         return chown(i.c_str(), 0, 0) == 0 && chmod(i.c_str(), 01777) == 0 ? "" : std::string("chown failed");
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    // A folder of pictures the game may not enter, the player's own, then
+    // root's: read alone, a folder is still closed.
+    {"FolderItMayNotEnter", [](auto& i) { return chmod(i.c_str(), 0) == 0 ? "" : std::string("chmod failed"); },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
+    {"SomeoneElsesFolderItMayNotEnter",
+     [](auto& i) {
+         return chown(i.c_str(), 0, 0) == 0 && chmod(i.c_str(), 0700) == 0 ? "" : std::string("chown failed");
+     },
+     [](auto& img) { limpo(img, "Objeto1b.bmp", 250, 0); }, true},
 };
 
 // A document as the player reads it: the manual page as an install writes
@@ -748,14 +767,14 @@ TEST_P(Conselho, FollowedAsWrittenGivesAPictureTheGameShowsAsMeant) {
         ASSERT_FALSE(texto.empty());
     } else {
         Jogo jogo(x, pasta.raiz(), c.como_ninguem);
-        const auto caixa = janela::mensagem(jogo.processo->pid(), 15s);
+        const auto caixa = janela::mensagem(jogo.processo->pid(), processo::paciencia);
         ASSERT_TRUE(caixa) << "no box; stderr: " << jogo.processo->erro();
         texto = *caixa;
-        const auto xm = xmessage_em(x.nome(), 0ms);
+        const auto xm = xmessage_em(x.nome(), processo::paciencia);
         ASSERT_TRUE(xm);
         EXPECT_TRUE(xm->tem("-title", "Jogo")) << "the box is titled with the game's name";
-        EXPECT_TRUE(janela::fecha_mensagem(x.d(), 5s));
-        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(255));
+        EXPECT_TRUE(janela::fecha_mensagem(x.d(), processo::paciencia));
+        EXPECT_EQ(jogo.processo->espera(processo::paciencia), std::optional<int>(255));
     }
     const std::string script = c.origem ? receita_em(texto, c.origem) : comandos(texto);
     ASSERT_FALSE(script.empty()) << "no command in the advice:\n" << texto;
@@ -823,12 +842,13 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
     pasta.grava("mar.bmp", apoio::mar_numerado(800, 1200));
     const std::string imagens = std::filesystem::canonical(pasta.caminho("")).string();
     janela::Servidor x;
-    std::string comandos_da_nota;
+    // The note as it showed: it closes by itself, maybe before the game ends.
+    std::optional<Xmessage> nota;
     {
         Jogo jogo(x, pasta.raiz());
-        const Window w = janela::janela_do_jogo(x.d(), 15s);
+        const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
         ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
-        const auto nota = xmessage_em(x.nome(), 15s);
+        nota = xmessage_em(x.nome(), processo::paciencia);
         ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
         const std::string texto =
             "The sea is 800 x 1200 pixels, less than the 800 x 1800 that covers the\n"
@@ -844,18 +864,20 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         EXPECT_TRUE(nota->tem("-title", "Jogo"));
         EXPECT_TRUE(nota->tem("-timeout", "30")) << "it closes by itself";
         EXPECT_EQ(nota->pai, jogo.processo->pid()) << "the game's child, which goes with it";
+        // Once its window shows.
         std::optional<bool> teclado;
-        for (int i = 0; i < 100 && !teclado; ++i, std::this_thread::sleep_for(20ms))
-            teclado = aceita_teclado(x.d(), DefaultRootWindow(x.d()));
+        for (const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+             !(teclado = aceita_teclado(x.d(), DefaultRootWindow(x.d()))) && std::chrono::steady_clock::now() < fim;)
+            std::this_thread::sleep_for(20ms);
         EXPECT_EQ(teclado, std::optional<bool>(false)) << "a window manager would give the note the keyboard";
         EXPECT_EQ(jogo.processo->erro(), texto) << "on standard error, once";
-        comandos_da_nota = comandos(nota->args.back());
 
         // The game plays on: player 1, Right held, turns right and moves.
         XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
         janela::aperta(x.d(), "Right");
         std::optional<partida::Cena> cena;
-        for (int i = 0; i < 400; ++i, std::this_thread::sleep_for(50ms)) {
+        for (const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+             std::chrono::steady_clock::now() < fim; std::this_thread::sleep_for(50ms)) {
             cena = partida::le(janela::captura(x.d(), w));
             if (cena->jogador[0].quadro == partida::direita && cena->jogador[0].x0 > 250) break;
         }
@@ -863,11 +885,11 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         EXPECT_EQ(cena->jogador[0].quadro, partida::direita) << partida::texto(0, cena->jogador[0]);
         EXPECT_GT(cena->jogador[0].x0, 250) << "player 1 moved while the note is up";
         janela::aperta(x.d(), "Escape");
-        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(0));
+        EXPECT_EQ(jogo.processo->espera(processo::paciencia), std::optional<int>(0));
         janela::solta(x.d(), "Escape");
     }
     // Its command followed: the sea covers the window, and nothing is noted.
-    const processo::Saida feito = segue(comandos_da_nota, imagens);
+    const processo::Saida feito = segue(comandos(nota->args.back()), imagens);
     ASSERT_EQ(feito.status, 0) << feito.texto;
     Jogo jogo(x, pasta.raiz());
     const auto img = janela_ao_jogar(x, *jogo.processo);

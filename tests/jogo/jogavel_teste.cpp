@@ -25,7 +25,7 @@ TEST_P(Partida, StartsTallFacingDownOnTheSea) {
 
 TEST_P(Partida, EscapeHeldEndsWithStatusZero) {
     janela::aperta(x->d(), "Escape");
-    const auto status = jogo->espera(10s);
+    const auto status = jogo->espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running with Escape held";
     EXPECT_EQ(*status, 0);
 }

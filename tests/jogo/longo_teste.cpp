@@ -42,7 +42,9 @@ TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     // Player 2 to the bottom left, where it goes on cycling clear of the top.
     segura_ate_parar({"s"});
     segura_ate_parar({"a"});
-    std::this_thread::sleep_for(2s);
+    // Once the game has played a while: some 8,500 frames, seven passes of
+    // the sea.
+    ASSERT_TRUE(Rolagem(x->d(), w).rola(4000)) << "the game stopped drawing; stderr: " << jogo->erro();
     const long antes = processo::memoria(jogo->pid(), "VmRSS");
 
     // Holds the keys until `pronto`, `limite` frames or `prazo`, player 2 busy
@@ -94,7 +96,7 @@ TEST_P(Longa, DriftWrapsPast32767AndComesBackWithMemoryFlat) {
     const long depois = processo::memoria(jogo->pid(), "VmRSS");
     EXPECT_LT(depois - antes, 1024) << "resident memory grew from " << antes << " kB to " << depois << " kB";
     janela::aperta(x->d(), "Escape");
-    const auto status = jogo->espera(10s);
+    const auto status = jogo->espera(processo::paciencia);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
 }
@@ -124,7 +126,7 @@ TEST_P(Sanitizada, NoInvalidAccessNoUndefinedBehaviourNoLeak) {
     toca({"Up", "Left"});
     toca({"s", "a"});
     janela::aperta(x->d(), "Escape");
-    const auto status = jogo->espera(30s);
+    const auto status = jogo->espera(processo::paciencia);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0) << jogo->erro();
     const std::string erro = jogo->erro();

@@ -78,9 +78,9 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
     janela::Servidor x;
     processo::Pasta home;
     processo::Processo jogo(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
-    const Window w = janela::janela_do_jogo(x.d(), 10s);
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
     // Docks match the window to the desktop entry by the class of its
     // top-level window: the library draws in a child of the one it names.
     const Window topo = janela::topo(x.d(), w);
@@ -94,14 +94,14 @@ TEST_F(Instalado, LauncherStartsTheGameFromAnyFolderAndPassesItsStatus) {
               std::string::npos)
         << "the window's class is " << classe;
     janela::aperta(x.d(), "Escape");
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(processo::paciencia);
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
 
     // The game's own failure comes through the launcher unchanged.
     processo::Processo sem_tela(em("games/jogo"), "/", {"HOME=" + home.caminho(), "DISPLAY"});
-    ASSERT_TRUE(sem_tela.espera(10s));
+    ASSERT_TRUE(sem_tela.espera(processo::paciencia));
     EXPECT_EQ(*sem_tela.espera(0ms), 255);
     EXPECT_NE(sem_tela.erro().find("the game could not start"), std::string::npos) << sem_tela.erro();
 }
@@ -113,7 +113,7 @@ TEST_F(Instalado, WithoutItsDataTheLauncherSaysSo) {
     fs::remove_all(outro.caminho() + "/usr/share/games/jogo");
     processo::Pasta home;
     processo::Processo jogo(outro.caminho() + "/usr/games/jogo", "/", {"HOME=" + home.caminho(), "DISPLAY"});
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 255);
     EXPECT_EQ(jogo.erro(), "jogo: the game's images are not installed (no folder " + outro.caminho() +
@@ -143,10 +143,17 @@ TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
     const std::string antes = conteudo(em("share/games/jogo/Arquivos/Imagens/mar.bmp"));
     processo::Processo jogo(em("games/jogo"), "/",
                             {"HOME=" + home.caminho(), "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY=" + x.nome()});
-    const Window w = janela::janela_do_jogo(x.d(), 10s);
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s)) << "nothing drawn";
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, processo::paciencia)) << "nothing drawn";
+    // A first frame may be drawn in part, the rest black: once all is drawn
+    // where it is looked at.
+    const std::pair<int, int> pontos[] = {{100, 100}, {700, 500}, {400, 20}, {282, 338}, {482, 338}};
+    for (const auto fim = std::chrono::steady_clock::now() + processo::paciencia;
+         std::any_of(std::begin(pontos), std::end(pontos),
+                     [&](const auto& p) { return janela::captura(x.d(), w, p.first, p.second) == janela::Cor{}; }) &&
+         std::chrono::steady_clock::now() < fim;)
+        std::this_thread::sleep_for(20ms);
     for (const auto& [px, py] : {std::pair{100, 100}, {700, 500}, {400, 20}})
         EXPECT_TRUE(janela::captura(x.d(), w, px, py).perto({20, 90, 200}))
             << "not the player's sea at " << px << ", " << py << ": " << janela::texto(janela::captura(x.d(), w, px, py));
@@ -154,7 +161,7 @@ TEST_F(Instalado, LauncherShowsAPlayersOwnSeaUnderTheShippedBoats) {
     for (const auto& [px, py] : {std::pair{282, 338}, {482, 338}})
         EXPECT_FALSE(janela::captura(x.d(), w, px, py).perto({20, 90, 200})) << "no boat at " << px << ", " << py;
     janela::aperta(x.d(), "Escape");
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(processo::paciencia);
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
@@ -171,8 +178,8 @@ TEST_F(Instalado, LauncherPassesOnTheRefusalOfAPlayersBrokenSheet) {
     processo::Processo jogo(em("games/jogo"), "/",
                             {"HOME=" + home.caminho(), "XDG_DATA_HOME=" + dados.caminho(), "XDG_CACHE_HOME",
                              "DISPLAY=" + x.nome()});
-    EXPECT_TRUE(janela::fecha_mensagem(x.d(), 15s)) << "no message box; stderr: " << jogo.erro();
-    const auto status = jogo.espera(10s);
+    EXPECT_TRUE(janela::fecha_mensagem(x.d(), processo::paciencia)) << "no message box; stderr: " << jogo.erro();
+    const auto status = jogo.espera(processo::paciencia);
     ASSERT_TRUE(status) << "still running after OK";
     EXPECT_EQ(*status, 255);
     const std::string erro = jogo.erro();

@@ -214,10 +214,9 @@ std::string no_windows(std::string caminho) {
     return "Z:" + caminho;
 }
 
-// How long a loaded two-core machine may take to show what is waited for:
-// eight Wine prefixes starting at once each bring their own server and
-// services. Only a failure waits that long.
-constexpr std::chrono::seconds paciencia{120};
+// Eight Wine prefixes starting at once each bring their own server and
+// services: the harness's patience covers it.
+using processo::paciencia;
 
 // The program's exit code as a Windows caller reads it. Wine's server sends
 // SIGKILL to a process once its Windows threads have ended, so on a loaded
@@ -344,8 +343,9 @@ protected:
         return {dois.x0 - 450, dois.y0 - 250};
     }
     // Holds the key until the window shows the figures moved and then at
-    // rest (three looks 300 ms apart agree), then lets go: however slowly a
-    // loaded machine lets the game run, what it shows is where they stop.
+    // rest (three looks agree, each at least 300 ms and 300 sea rows, the
+    // game's frames, after the last), then lets go: however slowly a loaded
+    // machine lets the game run, what it shows is where they stop.
     Cena segura_ate_parar(int ox, int oy, const char* tecla) {
         const Cena inicio = janela_do_jogo(ox, oy);
         auto iguais = [](const Cena& a, const Cena& b) {
@@ -353,9 +353,12 @@ protected:
         };
         janela::aperta(x->d(), tecla);
         const auto fim = std::chrono::steady_clock::now() + paciencia;
+        partida::Rolagem mar(x->d(), DefaultRootWindow(x->d()), ox, oy);
         Cena antes = janela_do_jogo(ox, oy), agora = antes;
         for (int parada = 0; parada < 2 && std::chrono::steady_clock::now() < fim;) {
-            std::this_thread::sleep_for(300ms);
+            const auto proximo = std::chrono::steady_clock::now() + 300ms;
+            if (!mar.rola(300, fim)) break;
+            std::this_thread::sleep_until(proximo);
             agora = janela_do_jogo(ox, oy);
             parada = iguais(agora, antes) && !iguais(agora, inicio) ? parada + 1 : 0;
             antes = agora;
@@ -651,13 +654,20 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
     set_color_depth(24);
     apoio::grava_bmp24(this->em("Arquivos/Imagens/mar.bmp"), apoio::mar_numerado(800, 1200));
     const auto jogo = this->inicia("+msgbox,+font");
-    this->canto(*jogo);
+    const auto [ox, oy] = this->canto(*jogo);
     ASSERT_FALSE(this->HasFailure());
     this->foca();
     ASSERT_FALSE(this->HasFailure());
     EXPECT_EQ(jogo->erro().find("MSGBOX_OnInit"), std::string::npos) << "a box while the game is played";
     Display* d = this->x->d();
-    janela::segura(d, {"Escape"}, 200ms);
+    // Held until the game has seen it: its window, player 2's middle in it,
+    // goes; let go at once, before the server repeats it into the box.
+    janela::aperta(d, "Escape");
+    for (const auto fim = std::chrono::steady_clock::now() + paciencia;
+         janela::captura(d, DefaultRootWindow(d), ox + 482, oy + 300).perto(partida::cores[1][partida::baixo]) &&
+         std::chrono::steady_clock::now() < fim;)
+        std::this_thread::sleep_for(2ms);
+    janela::solta(d, "Escape");
     const Retangulo caixa = espera_caixa(d, *jogo, this->ultima);
     ASSERT_GE(caixa.largura(), 250) << "no note once the game ended; stderr: " << jogo->erro().substr(0, 2000);
     EXPECT_GT(caixa.pontos, caixa.largura() * caixa.altura() * 3 / 4) << "the box is painted over";
