@@ -590,10 +590,17 @@ std::optional<int> aperta_ok(Display* d, const Retangulo& caixa, processo::Proce
     XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
                           (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
     if (!sob) return std::nullopt;
-    XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    janela::segura(d, {"Return"}, 100ms);
-    return codigo_de_saida(jogo, paciencia);
+    // Pressed again until the game has ended: under load Wine's box may
+    // not yet take the key when it is first pressed.
+    for (const auto fim = std::chrono::steady_clock::now() + paciencia; std::chrono::steady_clock::now() < fim;) {
+        if (janela::topo(d, sob)) {
+            XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
+            XSync(d, False);
+            janela::segura(d, {"Return"}, 100ms);
+        }
+        if (jogo.espera(2s)) break;
+    }
+    return codigo_de_saida(jogo, 0ms);
 }
 
 TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) {
