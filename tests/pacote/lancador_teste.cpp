@@ -580,14 +580,27 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     ASSERT_EQ(vistas.size(), 1u) << "stderr: " << jogo.erro();
     const Window nota = vistas.front();
 
-    const std::string o = " is not used:\nthe game reads your pictures only in\n" + p + "/";
-    EXPECT_EQ(texto_da_nota(x.d(), nota),
-              p + "/Objeto2b.png is not used:\nthe game reads only BMP files named Objeto2b.bmp: save it as one "
-                  "(man jogo tells how).\n\n" +
-                  p + "/objeto2b.bmp is not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: "
-                      "rename it to that.\n\n" +
-                  j + "/Objeto2b.bmp" + o + ": move it there.\n\n" + j + "/Arquivos/OBJETO2B.jpg" + o +
-                  ", as BMP files named Objeto2b.bmp:\nsave it there as one (man jogo tells how).\n\n");
+    // Each file, what the game reads instead, and for a picture of another
+    // kind the recipe that makes it, in lines the screen holds (a path
+    // alone may be longer).
+    const std::string dito = texto_da_nota(x.d(), nota);
+    for (const std::string& parte :
+         {p + "/Objeto2b.png\nis not used:\nthe game reads only BMP files named Objeto2b.bmp.\n",
+          std::string("With\nImageMagick, in its folder:\nconvert Objeto2b.png -background magenta -flatten -type TrueColor \\\n"
+          "  BMP3:Objeto2b.bmp\n"),
+          p + "/objeto2b.bmp\nis not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: rename it\n"
+              "to that.\n\n",
+          j + "/Objeto2b.bmp is not used:\nthe game reads your pictures only in\n" + p + "/: move it\nthere.\n\n",
+          j + "/Arquivos/OBJETO2B.jpg is\nnot used:\nthe game reads your pictures only in\n" + p +
+              "/, as BMP\nfiles named Objeto2b.bmp.\n",
+          "convert OBJETO2B.jpg -background magenta -flatten -type TrueColor \\\n  BMP3:" + aspas(p + "/Objeto2b.bmp") +
+              "\n"})
+        EXPECT_NE(dito.find(parte), std::string::npos) << parte << "\nnot in:\n" << dito;
+    std::istringstream linhas(dito);
+    for (std::string l; std::getline(linhas, l);)
+        EXPECT_TRUE(std::count_if(l.begin(), l.end(), [](char c) { return (c & 0xC0) != 0x80; }) <= 72 ||
+                    l.find(' ', 2) == std::string::npos)
+            << "a line too long: " << l;
     EXPECT_EQ(titulo(x.d(), nota), "Jogo");
     const auto pilha = janelas(x.d());
     const auto acima = std::find(pilha.begin(), pilha.end(), nota);
@@ -672,14 +685,11 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
           {"Arquivos/Imagens/mar.png", "x"}, {"Arquivos/Imagens/Mar.BMP", "x"}},
          {"jogo: " + p + "/objeto1b.bmp is not used: the game reads only the name Objeto1b.bmp, spelt exactly so: "
           "rename it to that.\n",
-          "jogo: " + p + "/mar.png is not used: the game reads only BMP files named mar.bmp: save it as one (man jogo "
-          "tells how).\n",
-          "jogo: " + p + "/Mar.BMP is not used: the game reads only BMP files named mar.bmp: save it as one (man jogo "
-          "tells how).\n",
+          "jogo: " + p + "/mar.png is not used: the game reads only BMP files named mar.bmp.\n",
+          "jogo: " + p + "/Mar.BMP is not used: the game reads only BMP files named mar.bmp.\n",
           "jogo: your own pictures from " + p + ": Objeto2b.bmp\n"}},
         {{{"Arquivos/Imagens/Objeto2b.bmp", bmp}, {"Arquivos/Imagens/mar.bmp.png", "x"}},
-         {"jogo: " + p + "/mar.bmp.png is not used: the game reads only BMP files named mar.bmp: save it as one (man "
-          "jogo tells how).\n",
+         {"jogo: " + p + "/mar.bmp.png is not used: the game reads only BMP files named mar.bmp.\n",
           "jogo: your own pictures from " + p + ": Objeto2b.bmp\n"},
          relativa},
         {{{"Arquivos/Imagens/Objeto1b-novo.bmp", bmp}, {"Arquivos/Imagens/.mar.bmp", bmp},
@@ -719,9 +729,11 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
         ASSERT_TRUE(l.espera(10s));
         std::istringstream erro(l.erro());
         std::vector<std::string> ditas;
-        // The launcher's lines; the game's own follows them.
+        // The launcher's lines (a near miss's recipe follows its own); the
+        // game's own follows them.
         for (std::string linha; std::getline(erro, linha);)
-            if (linha.rfind("jogo: the game could not start", 0) != 0) ditas.push_back(linha + "\n");
+            if (linha.rfind("jogo: ", 0) == 0 && linha.rfind("jogo: the game could not start", 0) != 0)
+                ditas.push_back(linha + "\n");
         auto esperadas = c.linhas;
         std::sort(ditas.begin(), ditas.end());
         std::sort(esperadas.begin(), esperadas.end());
@@ -1114,8 +1126,7 @@ TEST_F(Lancador, NeverOpensAFifoNamedLikeAPicture) {
     const auto status = l.espera(10s);
     ASSERT_TRUE(status) << "the launcher hangs on the FIFO";
     EXPECT_EQ(l.erro().substr(0, l.erro().find('\n') + 1),
-              "jogo: " + propria("mar.png") + " is not used: the game reads only BMP files named mar.bmp: save it as "
-                                              "one (man jogo tells how).\n");
+              "jogo: " + propria("mar.png") + " is not used: the game reads only BMP files named mar.bmp.\n");
 }
 
 // A near miss that cannot be read is said to be so, with the command that
