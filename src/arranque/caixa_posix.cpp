@@ -111,9 +111,11 @@ struct Xlib {
     decltype(XTranslateCoordinates)* traduz = da_xlib<decltype(XTranslateCoordinates)>("XTranslateCoordinates");
     decltype(XMoveResizeWindow)* move = da_xlib<decltype(XMoveResizeWindow)>("XMoveResizeWindow");
     decltype(XShapeCombineRectangles)* recorta = da_xlib<decltype(XShapeCombineRectangles)>("XShapeCombineRectangles");
+    decltype(XFlush)* envia = da_xlib<decltype(XFlush)>("XFlush");
     decltype(XCloseDisplay)* fecha = da_xlib<decltype(XCloseDisplay)>("XCloseDisplay");
     // Null when there is no Xlib or no display.
-    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && fecha
+    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && envia &&
+                             fecha
                      ? abre(nullptr) : nullptr;
     Xlib() = default;
     ~Xlib() {
@@ -192,6 +194,7 @@ void poe_ao_lado(const Xlib& x, const std::vector<std::string>& args, pid_t nota
         if (x.recorta) x.recorta(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     }
     x.move(d, w, onde.first, onde.second, static_cast<unsigned>(nw - borda), static_cast<unsigned>(nh - borda));
+    x.envia(d);
 }
 
 // With input false a window manager gives it no focus; it closes by itself
