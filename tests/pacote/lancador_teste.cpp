@@ -721,15 +721,21 @@ Retangulo lugar(Display* d, Window w) {
 // game while the note is up; the note lies within the screen, and beside
 // the game where the screen has room.
 TEST_F(Lancador, AKeyWithThePointerAnywhereOverTheGameReachesItWhileTheNoteIsUp) {
-    grava(propria("Objeto1b.bmp"), plana(703, 359, verde));
+    // In a home deep enough that a path and its words make a line wider
+    // than the small screen.
+    const std::string casa = home.caminho() + "/" + std::string(90, 'c'), p = casa + imagens;
+    grava(p + "/Objeto1b.bmp", plana(703, 359, verde));
     for (const char* n : {"mar.png", "Mar.PNG", "mar.jpg", "mar.gif", "mar.bmp.png", "Objeto2b.png", "objeto2b.jpg",
                           "OBJETO2B.gif", "Objeto2b.bmp.png"})
-        grava(propria(n), "not a picture\n");
+        grava(p + "/" + n, "not a picture\n");
+    auto env = ambiente("DISPLAY");
+    env.front() = "HOME=" + casa;
     for (const std::string tamanho : {"1024x768", "1600x1200"}) {
         SCOPED_TRACE(tamanho);
         janela::Servidor x(24, tamanho);
         Display* d = x.d();
-        processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
+        env.back() = "DISPLAY=" + x.nome();
+        processo::Processo jogo(lancador(), "/", env);
         const Window w = janela::janela_do_jogo(d, 15s);
         ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
         ASSERT_TRUE(janela::espera_quadro(d, w, 10s));
