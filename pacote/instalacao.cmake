@@ -103,7 +103,7 @@ set(JOGO_PASTA_PROGRAMA lib/games/jogo)
 set(JOGO_DADOS share/games/jogo)
 set(JOGO_COMANDO games)
 
-jogo_instala(TARGETS jogo RUNTIME DESTINATION ${JOGO_PASTA_PROGRAMA})
+jogo_instala(TARGETS jogo nota RUNTIME DESTINATION ${JOGO_PASTA_PROGRAMA})
 jogo_instala(FILES ${JOGO_IMAGENS_ARQUIVOS} DESTINATION ${JOGO_DADOS}/${JOGO_PASTA_IMAGENS})
 
 # The launcher reaches the prefix from games/ with "..".

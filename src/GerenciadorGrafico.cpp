@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include "arranque/caixa.h"
 #include "arranque/saida.h"
 #include "imagens/mensagem.h"
 #include "mundo/mundo.h"
@@ -26,6 +27,7 @@ void GerenciadorGrafico::init() {
     set_color_depth(profundidade);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, mundo::largura_tela, mundo::altura_tela, 0, 0) != 0)
         saida::falha(allegro_error);
+    caixa::marca_janela();
     install_timer();
     // Without the keyboard Escape could never end the game.
     if (install_keyboard() != 0)

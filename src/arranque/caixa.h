@@ -4,6 +4,8 @@
 // system driver (one chosen in allegro.cfg), or none at all, there is none.
 #include <string>
 
+#include <sys/types.h>
+
 namespace caixa {
 
 // The boxes' title: the game's name, as its menu entry and Windows'
@@ -22,5 +24,20 @@ void mostra(const std::string& texto);
 // game has ended, since over a live window it would be painted over and
 // would take the keyboard.
 void nota(const std::string& texto);
+
+// Once the game's window is open: on X it is marked with the game's pid
+// (_NET_WM_PID), by which the launcher's note finds it.
+void marca_janela();
+
+#ifndef _WIN32
+// The same boxes for another program on the display, the launcher's note
+// (src/nota.cpp), whatever the library's driver.
+namespace x {
+void falha(const std::string& texto);
+// Beside the shown window of the process `jogo` once there is one, until
+// the note closes; a child of `jogo` waits as long as it lives.
+void nota(const std::string& texto, pid_t jogo);
+}  // namespace x
+#endif
 
 }  // namespace caixa

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <xalleg.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
@@ -98,100 +100,166 @@ void espera(pid_t caixa) {
     }
 }
 
-// Once the note shows (Xt puts the command that started it on its window),
-// it goes beside the game's window wherever the screen has room for it;
-// else in the screen's corner that covers least of the game, where it
-// takes no pointer and so no key from the game (a bare X server sends keys
-// to the window under the pointer).
-void poe_ao_lado(const std::vector<std::string>& args, pid_t nota) {
-    const auto abre = da_xlib<decltype(XOpenDisplay)>("XOpenDisplay");
-    const auto arvore = da_xlib<decltype(XQueryTree)>("XQueryTree");
-    const auto propriedade = da_xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
-    const auto atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
-    const auto libera = da_xlib<decltype(XFree)>("XFree");
-    const auto atributos = da_xlib<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
-    const auto traduz = da_xlib<decltype(XTranslateCoordinates)>("XTranslateCoordinates");
-    const auto move = da_xlib<decltype(XMoveWindow)>("XMoveWindow");
-    const auto recorta = da_xlib<decltype(XShapeCombineRectangles)>("XShapeCombineRectangles");
-    const auto fecha = da_xlib<decltype(XCloseDisplay)>("XCloseDisplay");
-    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && fecha
+// The Xlib calls the notes make, from the library's Xlib; none if any is missing.
+struct Xlib {
+    decltype(XOpenDisplay)* abre = da_xlib<decltype(XOpenDisplay)>("XOpenDisplay");
+    decltype(XQueryTree)* arvore = da_xlib<decltype(XQueryTree)>("XQueryTree");
+    decltype(XGetWindowProperty)* propriedade = da_xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
+    decltype(XInternAtom)* atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
+    decltype(XFree)* libera = da_xlib<decltype(XFree)>("XFree");
+    decltype(XGetWindowAttributes)* atributos = da_xlib<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
+    decltype(XTranslateCoordinates)* traduz = da_xlib<decltype(XTranslateCoordinates)>("XTranslateCoordinates");
+    decltype(XMoveResizeWindow)* move = da_xlib<decltype(XMoveResizeWindow)>("XMoveResizeWindow");
+    decltype(XShapeCombineRectangles)* recorta = da_xlib<decltype(XShapeCombineRectangles)>("XShapeCombineRectangles");
+    decltype(XFlush)* envia = da_xlib<decltype(XFlush)>("XFlush");
+    decltype(XCloseDisplay)* fecha = da_xlib<decltype(XCloseDisplay)>("XCloseDisplay");
+    // Null when there is no Xlib or no display.
+    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && envia &&
+                             fecha
                      ? abre(nullptr) : nullptr;
-    if (!d) return;
-    std::string comando;
-    for (const std::string& a : args) comando += a + '\0';
-    const Window raiz = DefaultRootWindow(d);
-    // The window Xt put that command on: the root's child, or within the
-    // frame a window manager put it in.
-    std::function<Window(Window, int)> procura = [&](Window pai, int fundo) {
+    Xlib() = default;
+    ~Xlib() {
+        if (d) fecha(d);
+    }
+    Xlib(const Xlib&) = delete;
+    Xlib& operator=(const Xlib&) = delete;
+
+    // A window's property `nome`, as bytes (32-bit items as longs), if it has one.
+    std::optional<std::string> le(Window w, const char* nome) const {
+        Atom tipo = 0;
+        int formato = 0;
+        unsigned long k = 0, resto = 0;
+        unsigned char* v = nullptr;
+        if (propriedade(d, w, atomo(d, nome, False), 0, 1 << 20, False, AnyPropertyType, &tipo, &formato, &k, &resto,
+                        &v) != Success || !v)
+            return std::nullopt;
+        std::string s(reinterpret_cast<char*>(v), k * (formato == 32 ? sizeof(long) : formato / 8));
+        libera(v);
+        return s;
+    }
+    // The shown window for which `e` holds: a child of the root, or within
+    // the frame a window manager put it in.
+    Window procura(const std::function<bool(Window)>& e, Window pai = 0, int fundo = 2) const {
         Window r = 0, *filhos = nullptr, achada = 0;
         unsigned n = 0;
-        if (!arvore(d, pai, &r, &r, &filhos, &n)) return Window{0};
+        if (!arvore(d, pai ? pai : DefaultRootWindow(d), &r, &r, &filhos, &n)) return 0;
         for (unsigned i = 0; i < n && !achada; ++i) {
-            Atom tipo = 0;
-            int formato = 0;
-            unsigned long k = 0, resto = 0;
-            unsigned char* v = nullptr;
-            if (propriedade(d, filhos[i], atomo(d, "WM_COMMAND", False), 0, 1 << 20, False, AnyPropertyType, &tipo,
-                            &formato, &k, &resto, &v) == Success && v) {
-                if (std::string(reinterpret_cast<char*>(v), k) == comando) achada = filhos[i];
-                libera(v);
-            }
-            if (!achada && fundo > 0) achada = procura(filhos[i], fundo - 1);
+            XWindowAttributes a{};
+            if (!atributos(d, filhos[i], &a) || a.map_state != IsViewable) continue;
+            if (e(filhos[i])) achada = filhos[i];
+            else if (fundo > 0) achada = procura(e, filhos[i], fundo - 1);
         }
         if (filhos) libera(filhos);
         return achada;
-    };
+    }
+};
+
+// Once the note shows (Xt puts the command that started it on its window),
+// it goes beside the game's window `jogo` wherever the screen has room for
+// it, no larger than the screen; else in the screen's corner that covers
+// least of the game, where it takes no pointer and so no key from the game
+// (a bare X server sends keys to the window under the pointer).
+void poe_ao_lado(const Xlib& x, const std::vector<std::string>& args, pid_t nota, Window jogo) {
+    Display* d = x.d;
+    std::string comando;
+    for (const std::string& a : args) comando += a + '\0';
     // Looked for while it starts, as long as a loaded machine may take.
     Window w = 0, r = 0;
-    for (int vez = 0; vez < 250 && !(w = procura(raiz, 2)) && !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0;
+    for (int vez = 0; vez < 250 && !(w = x.procura([&](Window f) { return x.le(f, "WM_COMMAND") == comando; })) &&
+                      !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0;
          ++vez)
         pausa();
     XWindowAttributes j{}, a{};
     int jx = 0, jy = 0;
-    if (w && atributos(d, _xwin.wm_window, &j) && atributos(d, w, &a) &&
-        traduz(d, _xwin.wm_window, raiz, 0, 0, &jx, &jy, &r)) {
-        const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
-        const int nw = a.width + 2 * a.border_width, nh = a.height + 2 * a.border_width;
-        const int jw = j.width + 2 * j.border_width, jh = j.height + 2 * j.border_width;
-        // Against the game's edge, else within the screen.
-        const int x = std::max(0, std::min(jx, tw - nw)), y = std::max(0, std::min(jy, th - nh));
-        std::pair<int, int> onde{-1, -1};
-        for (const auto& [px, py] : {std::pair{jx + jw, y}, {x, jy + jh}, {jx - nw, y}, {x, jy - nh}})
-            if (onde.first < 0 && px >= 0 && py >= 0 && px + nw <= tw && py + nh <= th) onde = {px, py};
-        if (onde.first < 0) {
-            long menor = -1;
-            for (const int cx : {0, std::max(0, tw - nw)})
-                for (const int cy : {0, std::max(0, th - nh)}) {
-                    const long sobre = static_cast<long>(std::max(0, std::min(cx + nw, jx + jw) - std::max(cx, jx))) *
-                                       std::max(0, std::min(cy + nh, jy + jh) - std::max(cy, jy));
-                    if (menor < 0 || sobre < menor) menor = sobre, onde = {cx, cy};
-                }
-            if (recorta) recorta(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-        }
-        move(d, w, onde.first, onde.second);
+    if (!w || !x.atributos(d, jogo, &j) || !x.atributos(d, w, &a) || !x.traduz(d, jogo, DefaultRootWindow(d), 0, 0,
+                                                                                &jx, &jy, &r))
+        return;
+    const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
+    const int borda = 2 * a.border_width;
+    const int nw = std::min(a.width + borda, tw), nh = std::min(a.height + borda, th);
+    const int jw = j.width + 2 * j.border_width, jh = j.height + 2 * j.border_width;
+    // Against the game's edge, else within the screen.
+    const int px0 = std::max(0, std::min(jx, tw - nw)), py0 = std::max(0, std::min(jy, th - nh));
+    std::pair<int, int> onde{-1, -1};
+    for (const auto& [px, py] : {std::pair{jx + jw, py0}, {px0, jy + jh}, {jx - nw, py0}, {px0, jy - nh}})
+        if (onde.first < 0 && px >= 0 && py >= 0 && px + nw <= tw && py + nh <= th) onde = {px, py};
+    if (onde.first < 0) {
+        long menor = -1;
+        for (const int cx : {0, tw - nw})
+            for (const int cy : {0, th - nh}) {
+                const long sobre = static_cast<long>(std::max(0, std::min(cx + nw, jx + jw) - std::max(cx, jx))) *
+                                   std::max(0, std::min(cy + nh, jy + jh) - std::max(cy, jy));
+                if (menor < 0 || sobre < menor) menor = sobre, onde = {cx, cy};
+            }
+        if (x.recorta) x.recorta(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     }
-    fecha(d);
+    x.move(d, w, onde.first, onde.second, static_cast<unsigned>(nw - borda), static_cast<unsigned>(nh - borda));
+    x.envia(d);
+}
+
+// With input false a window manager gives it no focus; it closes by itself
+// after half a minute, long enough to read it, or with its parent. Shown in
+// a corner, it is put in its place once its size is known.
+pid_t nota_junto(const Xlib& x, const std::string& texto, Window jogo) {
+    const std::vector<std::string> args =
+        argumentos(texto, {"-xrm", "*input: false", "-timeout", "30", "-geometry", "-0-0"});
+    const pid_t nota = lanca(args);
+    if (nota > 0 && x.d) poe_ao_lado(x, args, nota, jogo);
+    return nota;
 }
 
 }  // namespace
 
 void mostra(const std::string& texto) {
     // A signal already come ends the game at once.
-    if (!ha_caixa() || sinais::recebido != 0) return;
-    const pid_t caixa = lanca(argumentos(texto, {"-center"}));
-    if (caixa > 0) espera(caixa);
+    if (ha_caixa() && sinais::recebido == 0) x::falha(texto);
 }
 
 void nota(const std::string& texto) {
     std::fprintf(stderr, "%s\n", texto.c_str());
     if (!ha_caixa()) return;
-    // With input false a window manager gives it no focus; it closes by
-    // itself after half a minute, long enough to read it, or with the game.
-    // Shown in a corner, it is put in its place once its size is known.
-    const std::vector<std::string> args =
-        argumentos(texto, {"-xrm", "*input: false", "-timeout", "30", "-geometry", "-0-0"});
-    const pid_t nota = lanca(args);
-    if (nota > 0) poe_ao_lado(args, nota);
+    const Xlib x;
+    nota_junto(x, texto, _xwin.wm_window);
 }
+
+void marca_janela() {
+    if (!ha_caixa() || !_xwin.wm_window) return;
+    const auto muda = da_xlib<decltype(XChangeProperty)>("XChangeProperty");
+    const auto atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
+    const auto envia = da_xlib<decltype(XFlush)>("XFlush");
+    if (!muda || !atomo || !envia) return;
+    const long pid = getpid();
+    char maquina[256] = {};
+    gethostname(maquina, sizeof maquina - 1);
+    XLOCK();
+    muda(_xwin.display, _xwin.wm_window, atomo(_xwin.display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+         reinterpret_cast<const unsigned char*>(&pid), 1);
+    muda(_xwin.display, _xwin.wm_window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+         reinterpret_cast<const unsigned char*>(maquina), static_cast<int>(std::strlen(maquina)));
+    envia(_xwin.display);
+    XUNLOCK();
+}
+
+namespace x {
+
+void falha(const std::string& texto) {
+    const pid_t caixa = lanca(argumentos(texto, {"-center"}));
+    if (caixa > 0) espera(caixa);
+}
+
+void nota(const std::string& texto, pid_t jogo) {
+    const Xlib x;
+    if (!x.d) return;
+    const auto do_jogo = [&](Window w) {
+        const auto pid = x.le(w, "_NET_WM_PID");
+        return pid && pid->size() == sizeof(long) && *reinterpret_cast<const long*>(pid->data()) == jogo;
+    };
+    Window w = 0;
+    while (!(w = x.procura(do_jogo))) pausa();
+    const pid_t nota = nota_junto(x, texto, w);
+    if (nota > 0) espera(nota);
+}
+
+}  // namespace x
 
 }  // namespace caixa

@@ -82,4 +82,6 @@ void nota(const std::string& texto) {
     guardada = texto;
 }
 
+void marca_janela() {}
+
 }  // namespace caixa

@@ -199,4 +199,16 @@ std::string mar_incompleto(const std::string& caminho, int largura_mar, int altu
     return t.fim();
 }
 
+std::string parecida(const std::string& arquivo, const std::string& destino) {
+    Texto t;
+    bmp::Exame e = bmp::examina(arquivo.c_str());
+    // Named for a picture the game reads, not one yet: taken for a PNG.
+    if (e.formato.empty()) e.tipo = {true, false};
+    const std::string nome = nome_de(destino);
+    const Vaga vaga = nome == mundo::nome_do_arquivo(mundo::imagem_mar) ? Vaga::mar : Vaga::folha;
+    const bool aqui = fs::u8path(arquivo).parent_path() == fs::u8path(destino).parent_path();
+    converte(t, e, vaga, nome_de(arquivo), aqui ? nome : destino);
+    return t.fim();
+}
+
 }  // namespace mensagem

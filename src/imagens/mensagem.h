@@ -34,4 +34,10 @@ std::string imagem_recusada(const std::string& caminho, const bmp::Exame& exame,
 // black, with the command that makes it whole.
 std::string mar_incompleto(const std::string& caminho, int largura, int altura);
 
+// How the launcher's note says to make the player's picture `arquivo`,
+// which is not a BMP the game reads, into the picture `destino`: the
+// recipe for its kind and place, named as in its folder, and `destino` by
+// its path when that is another folder.
+std::string parecida(const std::string& arquivo, const std::string& destino);
+
 }  // namespace mensagem

@@ -66,7 +66,7 @@ TEST_F(Instalado, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
     for (const auto& e : fs::recursive_directory_iterator(pasta())) {
         const auto modo = e.symlink_status().permissions();
         const std::string n = e.path().lexically_relative(pasta()).string();
-        const bool programa = n == "usr/games/jogo" || n == "usr/lib/games/jogo/jogo";
+        const bool programa = n == "usr/games/jogo" || n == "usr/lib/games/jogo/jogo" || n == "usr/lib/games/jogo/nota";
         const auto esperado = e.is_directory() || programa ? fs::perms(0755) : fs::perms(0644);
         EXPECT_EQ(modo, esperado) << n << " is " << std::oct << static_cast<int>(modo);
         ++vistos;
@@ -466,7 +466,8 @@ TEST_F(Deb, EveryFolderAndProgramIs0755AndEveryOtherFile0644) {
     for (std::string l; std::getline(linhas, l); ++vistos) {
         const std::string modo = l.substr(0, 10), nome = l.substr(l.rfind(' ') + 1);
         if (modo[0] == 'd') EXPECT_EQ(modo, "drwxr-xr-x") << nome;
-        else if (nome == "./usr/games/jogo" || nome == "./usr/lib/games/jogo/jogo") EXPECT_EQ(modo, "-rwxr-xr-x") << nome;
+        else if (nome == "./usr/games/jogo" || nome == "./usr/lib/games/jogo/jogo" || nome == "./usr/lib/games/jogo/nota")
+            EXPECT_EQ(modo, "-rwxr-xr-x") << nome;
         else EXPECT_EQ(modo, "-rw-r--r--") << nome;
     }
     EXPECT_GT(vistos, 20);

@@ -580,14 +580,27 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     ASSERT_EQ(vistas.size(), 1u) << "stderr: " << jogo.erro();
     const Window nota = vistas.front();
 
-    const std::string o = " is not used:\nthe game reads your pictures only in\n" + p + "/";
-    EXPECT_EQ(texto_da_nota(x.d(), nota),
-              p + "/Objeto2b.png is not used:\nthe game reads only BMP files named Objeto2b.bmp: save it as one "
-                  "(man jogo tells how).\n\n" +
-                  p + "/objeto2b.bmp is not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: "
-                      "rename it to that.\n\n" +
-                  j + "/Objeto2b.bmp" + o + ": move it there.\n\n" + j + "/Arquivos/OBJETO2B.jpg" + o +
-                  ", as BMP files named Objeto2b.bmp:\nsave it there as one (man jogo tells how).\n\n");
+    // Each file, what the game reads instead, and for a picture of another
+    // kind the recipe that makes it, in lines the screen holds (a path
+    // alone may be longer).
+    const std::string dito = texto_da_nota(x.d(), nota);
+    for (const std::string& parte :
+         {p + "/Objeto2b.png\nis not used:\nthe game reads only BMP files named Objeto2b.bmp.\n",
+          std::string("With\nImageMagick, in its folder:\nconvert Objeto2b.png -background magenta -flatten -type TrueColor \\\n"
+          "  BMP3:Objeto2b.bmp\n"),
+          p + "/objeto2b.bmp\nis not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: rename it\n"
+              "to that.\n\n",
+          j + "/Objeto2b.bmp is not used:\nthe game reads your pictures only in\n" + p + "/: move it\nthere.\n\n",
+          j + "/Arquivos/OBJETO2B.jpg is\nnot used:\nthe game reads your pictures only in\n" + p +
+              "/, as BMP\nfiles named Objeto2b.bmp.\n",
+          "convert OBJETO2B.jpg -background magenta -flatten -type TrueColor \\\n  BMP3:" + aspas(p + "/Objeto2b.bmp") +
+              "\n"})
+        EXPECT_NE(dito.find(parte), std::string::npos) << parte << "\nnot in:\n" << dito;
+    std::istringstream linhas(dito);
+    for (std::string l; std::getline(linhas, l);)
+        EXPECT_TRUE(std::count_if(l.begin(), l.end(), [](char c) { return (c & 0xC0) != 0x80; }) <= 72 ||
+                    l.find(' ', 2) == std::string::npos)
+            << "a line too long: " << l;
     EXPECT_EQ(titulo(x.d(), nota), "Jogo");
     const auto pilha = janelas(x.d());
     const auto acima = std::find(pilha.begin(), pilha.end(), nota);
@@ -631,6 +644,199 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
         << jogo.erro();
 }
 
+// The launcher's note, in the game's own box: it goes with its game.
+bool sem_notas(Display* d, std::chrono::milliseconds prazo) {
+    const auto fim = std::chrono::steady_clock::now() + prazo;
+    while (!notas(d).empty() && std::chrono::steady_clock::now() < fim) std::this_thread::sleep_for(20ms);
+    return notas(d).empty();
+}
+
+class FimDoJogo : public Lancador, public ::testing::WithParamInterface<int> {};
+
+// However the game ends, its note goes with it, so that a new start, the
+// mistake mended, shows none.
+TEST_P(FimDoJogo, TheNoteGoesWithItsGameAndANewStartShowsNone) {
+    const int sinal = GetParam();
+    grava(propria("mar.png"), "not a picture\n");
+    janela::Servidor x;
+    const auto env = ambiente("DISPLAY=" + x.nome());
+    {
+        processo::Processo jogo(lancador(), "/", env);
+        ASSERT_NE(janela::janela_do_jogo(x.d(), 15s), 0u) << "no window; stderr: " << jogo.erro();
+        ASSERT_FALSE(espera_notas(x.d(), 15s).empty()) << "no note; stderr: " << jogo.erro();
+        if (sinal == 0) {
+            EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
+        } else {
+            jogo.sinaliza(sinal);
+            EXPECT_EQ(jogo.espera(10s), std::optional<int>(1000 + sinal));
+        }
+        EXPECT_TRUE(sem_notas(x.d(), 10s)) << "the note outlives its game";
+    }
+    fs::remove(propria("mar.png"));
+    processo::Processo jogo(lancador(), "/", env);
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    EXPECT_TRUE(notas(x.d()).empty()) << "the last start's note: " << texto_da_nota(x.d(), notas(x.d()).front());
+    EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeTermKill, FimDoJogo, ::testing::Values(0, SIGTERM, SIGKILL),
+                         [](const auto& i) { return std::string(i.param ? sigabbrev_np(i.param) : "Escape"); });
+
+// A game killed before its window shows leaves no note behind.
+TEST_F(Lancador, AGameKilledBeforeItsWindowShowsLeavesNoNote) {
+    grava(propria("mar.png"), "not a picture\n");
+    janela::Servidor x;
+    Gerente g(x.nome(), 60s);
+    processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
+    for (int i = 0; i < 500 && programa_de(jogo.pid()) != programa(); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(programa_de(jogo.pid()), programa()) << "the launcher did not become the game";
+    jogo.sinaliza(SIGKILL);
+    ASSERT_EQ(jogo.espera(10s), std::optional<int>(1000 + SIGKILL));
+    // Longer than the launcher ever waited for a window.
+    const auto vistas = espera_notas(x.d(), 15s);
+    EXPECT_TRUE(vistas.empty()) << "a note with no game: " << texto_da_nota(x.d(), vistas.front());
+}
+
+// A top-level window's place on the screen, border and all.
+struct Retangulo {
+    int x = 0, y = 0, largura = 0, altura = 0;
+    bool cruza(const Retangulo& o) const {
+        return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
+    }
+};
+Retangulo lugar(Display* d, Window w) {
+    XWindowAttributes a{};
+    Window filho = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
+        return {};
+    return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+// Many near misses make a note taller than a small screen. On a bare X
+// server (the keyboard goes to the window under the pointer), a key
+// pressed with the pointer anywhere over the game's window reaches the
+// game while the note is up; the note lies within the screen, and beside
+// the game where the screen has room.
+TEST_F(Lancador, AKeyWithThePointerAnywhereOverTheGameReachesItWhileTheNoteIsUp) {
+    // In a home deep enough that a path and its words make a line wider
+    // than the small screen.
+    const std::string casa = home.caminho() + "/" + std::string(90, 'c'), p = casa + imagens;
+    grava(p + "/Objeto1b.bmp", plana(703, 359, verde));
+    for (const char* n : {"mar.png", "Mar.PNG", "mar.jpg", "mar.gif", "mar.bmp.png", "Objeto2b.png", "objeto2b.jpg",
+                          "OBJETO2B.gif", "Objeto2b.bmp.png"})
+        grava(p + "/" + n, "not a picture\n");
+    auto env = ambiente("DISPLAY");
+    env.front() = "HOME=" + casa;
+    for (const std::string tamanho : {"1024x768", "1600x1200"}) {
+        SCOPED_TRACE(tamanho);
+        janela::Servidor x(24, tamanho);
+        Display* d = x.d();
+        env.back() = "DISPLAY=" + x.nome();
+        processo::Processo jogo(lancador(), "/", env);
+        const Window w = janela::janela_do_jogo(d, 15s);
+        ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+        ASSERT_TRUE(janela::espera_quadro(d, w, 10s));
+        ASSERT_FALSE(espera_notas(d, 15s).empty()) << "no note";
+        // Once it holds still in its place.
+        Retangulo nota = lugar(d, notas(d).front()), antes;
+        for (int i = 0; i < 60 && (nota.x != antes.x || nota.y != antes.y); ++i) {
+            antes = nota;
+            std::this_thread::sleep_for(500ms);
+            nota = lugar(d, notas(d).front());
+        }
+        const Retangulo jogo_ = lugar(d, janela::topo(d, w));
+        const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
+        EXPECT_TRUE(nota.x >= 0 && nota.y >= 0 && nota.x + nota.largura <= tw && nota.y + nota.altura <= th)
+            << "the note at " << nota.x << ", " << nota.y << ", " << nota.largura << " x " << nota.altura
+            << " runs off the screen";
+        if (tw - jogo_.largura >= nota.largura || th - jogo_.altura >= nota.altura)
+            EXPECT_FALSE(nota.cruza(jogo_)) << "the note over the game, with room beside it";
+        std::vector<std::pair<int, int>> pontos;
+        for (const int px : {2, 400, 797})
+            for (const int py : {2, 300, 597}) pontos.emplace_back(jogo_.x + px, jogo_.y + py);
+        XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+        const char* teclas[] = {"Right", "Left"};
+        for (std::size_t i = 0; i < pontos.size(); ++i) {
+            const auto [px, py] = pontos[i];
+            SCOPED_TRACE("the pointer at " + std::to_string(px) + ", " + std::to_string(py));
+            XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, px, py);
+            XSync(d, False);
+            const Caixa barco = onde(janela::captura(d, w), cor_verde);
+            janela::aperta(d, teclas[i % 2]);
+            Caixa agora = barco;
+            for (int k = 0; k < 200 && agora.x0 == barco.x0 && agora.y1 - agora.y0 == barco.y1 - barco.y0; ++k) {
+                std::this_thread::sleep_for(50ms);
+                agora = onde(janela::captura(d, w), cor_verde);
+            }
+            janela::solta(d, teclas[i % 2]);
+            EXPECT_FALSE(agora.x0 == barco.x0 && agora.y1 - agora.y0 == barco.y1 - barco.y0)
+                << teclas[i % 2] << " did not reach the game: player 1 at " << texto(agora);
+        }
+        EXPECT_EQ(sai(d, jogo), std::optional<int>(0)) << "Escape did not reach the game";
+    }
+}
+
+// The note holds none of the game's descriptors: a pipe the game writes to
+// closes as the game ends.
+TEST_F(Lancador, APipeFromTheGameEndsWithTheGame) {
+    grava(propria("mar.png"), "not a picture\n");
+    janela::Servidor x;
+    processo::Processo sh("/bin/sh", "/", ambiente("DISPLAY=" + x.nome()), {"-c", aspas(lancador()) + " 3>&1 | cat"});
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << sh.erro();
+    ASSERT_FALSE(espera_notas(x.d(), 15s).empty()) << "no note";
+    EXPECT_EQ(sai(x.d(), sh), std::optional<int>(0)) << "the pipe outlives the game";
+}
+
+// A near miss's note gives the table's command for its kind and place;
+// followed as written, in the folder the note says, it makes the picture
+// the game then shows: the boat, with no black where the PNG was
+// transparent, and no note.
+TEST_F(Lancador, ANearMissNotesTheRecipeThatFollowedMakesThePicture) {
+    fs::create_directories(pasta_propria());
+    const Saida feito = roda("convert -size 703x359 xc:none -fill '#00FF00' -draw 'rectangle 11,5 75,181' "
+                             "-draw 'rectangle 173,5 237,181' -draw 'rectangle 348,154 524,218' "
+                             "-draw 'rectangle 349,3 525,67' " + aspas(propria("Objeto1b.png")));
+    ASSERT_EQ(feito.status, 0) << feito.texto;
+    janela::Servidor x;
+    std::string dito;
+    {
+        processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
+        const auto vistas = espera_notas(x.d(), 15s);
+        ASSERT_EQ(vistas.size(), 1u) << "stderr: " << jogo.erro();
+        dito = texto_da_nota(x.d(), vistas.front());
+        EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
+    }
+    // Each line that starts a command, and those it goes on to.
+    std::string script;
+    bool continua = false;
+    std::istringstream linhas(dito);
+    for (std::string l; std::getline(linhas, l);) {
+        if (continua || l.rfind("convert ", 0) == 0) script += l + "\n";
+        continua = (continua || l.rfind("convert ", 0) == 0) && !l.empty() && l.back() == '\\';
+    }
+    ASSERT_NE(script, "") << "no command in the note:\n" << dito;
+    EXPECT_NE(dito.find("in its folder:\n" + script), std::string::npos) << dito;
+    const Saida seguido = roda("cd " + aspas(pasta_propria()) + " && PATH=/usr/bin:/bin sh -e -c " + aspas(script));
+    ASSERT_EQ(seguido.status, 0) << script << seguido.texto;
+
+    processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
+    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    const janela::Imagem img = janela::captura(x.d(), w);
+    EXPECT_GE(onde(img, cor_verde).x1, 0) << "not the player's boat";
+    int pretos = 0;
+    for (const Cor& c : img.px) pretos += c.r + c.g + c.b < 24;
+    EXPECT_EQ(pretos, 0) << "black where the PNG was transparent";
+    EXPECT_TRUE(notas(x.d()).empty()) << texto_da_nota(x.d(), notas(x.d()).front());
+    EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
+    EXPECT_EQ(jogo.erro().find("is not used"), std::string::npos) << jogo.erro();
+}
+
 // Files that are clearly something else, or near misses of a picture the
 // player has, get no note: only standard error names them.
 TEST_F(Lancador, PutsNothingOnScreenForFilesThatAreSomethingElse) {
@@ -672,14 +878,11 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
           {"Arquivos/Imagens/mar.png", "x"}, {"Arquivos/Imagens/Mar.BMP", "x"}},
          {"jogo: " + p + "/objeto1b.bmp is not used: the game reads only the name Objeto1b.bmp, spelt exactly so: "
           "rename it to that.\n",
-          "jogo: " + p + "/mar.png is not used: the game reads only BMP files named mar.bmp: save it as one (man jogo "
-          "tells how).\n",
-          "jogo: " + p + "/Mar.BMP is not used: the game reads only BMP files named mar.bmp: save it as one (man jogo "
-          "tells how).\n",
+          "jogo: " + p + "/mar.png is not used: the game reads only BMP files named mar.bmp.\n",
+          "jogo: " + p + "/Mar.BMP is not used: the game reads only BMP files named mar.bmp.\n",
           "jogo: your own pictures from " + p + ": Objeto2b.bmp\n"}},
         {{{"Arquivos/Imagens/Objeto2b.bmp", bmp}, {"Arquivos/Imagens/mar.bmp.png", "x"}},
-         {"jogo: " + p + "/mar.bmp.png is not used: the game reads only BMP files named mar.bmp: save it as one (man "
-          "jogo tells how).\n",
+         {"jogo: " + p + "/mar.bmp.png is not used: the game reads only BMP files named mar.bmp.\n",
           "jogo: your own pictures from " + p + ": Objeto2b.bmp\n"},
          relativa},
         {{{"Arquivos/Imagens/Objeto1b-novo.bmp", bmp}, {"Arquivos/Imagens/.mar.bmp", bmp},
@@ -719,9 +922,11 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
         ASSERT_TRUE(l.espera(10s));
         std::istringstream erro(l.erro());
         std::vector<std::string> ditas;
-        // The launcher's lines; the game's own follows them.
+        // The launcher's lines (a near miss's recipe follows its own); the
+        // game's own follows them.
         for (std::string linha; std::getline(erro, linha);)
-            if (linha.rfind("jogo: the game could not start", 0) != 0) ditas.push_back(linha + "\n");
+            if (linha.rfind("jogo: ", 0) == 0 && linha.rfind("jogo: the game could not start", 0) != 0)
+                ditas.push_back(linha + "\n");
         auto esperadas = c.linhas;
         std::sort(ditas.begin(), ditas.end());
         std::sort(esperadas.begin(), esperadas.end());
@@ -1114,8 +1319,7 @@ TEST_F(Lancador, NeverOpensAFifoNamedLikeAPicture) {
     const auto status = l.espera(10s);
     ASSERT_TRUE(status) << "the launcher hangs on the FIFO";
     EXPECT_EQ(l.erro().substr(0, l.erro().find('\n') + 1),
-              "jogo: " + propria("mar.png") + " is not used: the game reads only BMP files named mar.bmp: save it as "
-                                              "one (man jogo tells how).\n");
+              "jogo: " + propria("mar.png") + " is not used: the game reads only BMP files named mar.bmp.\n");
 }
 
 // A near miss that cannot be read is said to be so, with the command that
