@@ -319,6 +319,15 @@ Cor captura(Display* d, Window w, int x, int y) {
     return c;
 }
 
+Retangulo lugar(Display* d, Window w) {
+    XWindowAttributes a{};
+    Window filho = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
+        return {};
+    return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
 bool pede_fechar(Display* d, Window w) {
     for (;;) {
         Window raiz, pai, *filhos = nullptr;

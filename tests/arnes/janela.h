@@ -90,6 +90,16 @@ Imagem desenho(Display* d, Window w);
 // `prazo`, or the window is gone.
 bool espera_quadros(Display* d, Window w, int n, milliseconds prazo);
 
+// A top-level window's place on the screen, border and all; all 0 if it is
+// gone.
+struct Retangulo {
+    int x = 0, y = 0, largura = 0, altura = 0;
+    bool cruza(const Retangulo& o) const {
+        return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
+    }
+};
+Retangulo lugar(Display* d, Window w);
+
 // What a window manager sends when its close button or Alt+F4 is pressed:
 // WM_DELETE_WINDOW to the top-level window holding `w`. False if that
 // window does not take the request (names no WM_DELETE_WINDOW).

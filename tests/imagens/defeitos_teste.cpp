@@ -907,30 +907,17 @@ std::string pasta_com_nota(const apoio::PastaDeJogo& pasta) {
     return std::filesystem::canonical(pasta.caminho("")).string();
 }
 
-struct Retangulo {
-    int x = 0, y = 0, largura = 0, altura = 0;
-    bool cruza(const Retangulo& o) const {
-        return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
-    }
-};
-// A top-level window's place on the screen, border and all.
-Retangulo onde(Display* d, Window w) {
-    XWindowAttributes a{};
-    Window filho = 0;
-    int x = 0, y = 0;
-    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
-        return {};
-    return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
-}
+using janela::Retangulo;
+
 // The note's window once it holds still, put in its place: the same in two
 // looks half a second apart.
 std::optional<Retangulo> nota_parada(Display* d) {
     const Window w = janela::janela_por_classe(d, "xmessage", 15s);
     if (!w) return std::nullopt;
-    Retangulo antes = onde(d, janela::topo(d, w));
+    Retangulo antes = janela::lugar(d, janela::topo(d, w));
     for (int i = 0; i < 60; ++i) {
         std::this_thread::sleep_for(500ms);
-        const Retangulo agora = onde(d, janela::topo(d, w));
+        const Retangulo agora = janela::lugar(d, janela::topo(d, w));
         if (agora.x == antes.x && agora.y == antes.y && agora.largura > 0) return agora;
         antes = agora;
     }
@@ -956,7 +943,7 @@ TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItO
         ASSERT_TRUE(janela::espera_quadro(d, w, 15s));
         const auto nota = nota_parada(d);
         ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
-        const Retangulo janela = onde(d, janela::topo(d, w));
+        const Retangulo janela = janela::lugar(d, janela::topo(d, w));
         const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
         EXPECT_TRUE(nota->x >= 0 && nota->y >= 0 && nota->x + nota->largura <= tw && nota->y + nota->altura <= th)
             << "the note at " << nota->x << ", " << nota->y << ", " << nota->largura << " x " << nota->altura

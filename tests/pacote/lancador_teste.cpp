@@ -699,21 +699,8 @@ TEST_F(Lancador, AGameKilledBeforeItsWindowShowsLeavesNoNote) {
     EXPECT_TRUE(vistas.empty()) << "a note with no game: " << texto_da_nota(x.d(), vistas.front());
 }
 
-// A top-level window's place on the screen, border and all.
-struct Retangulo {
-    int x = 0, y = 0, largura = 0, altura = 0;
-    bool cruza(const Retangulo& o) const {
-        return x < o.x + o.largura && o.x < x + largura && y < o.y + o.altura && o.y < y + altura;
-    }
-};
-Retangulo lugar(Display* d, Window w) {
-    XWindowAttributes a{};
-    Window filho = 0;
-    int x = 0, y = 0;
-    if (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &filho))
-        return {};
-    return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
-}
+using janela::Retangulo;
+using janela::lugar;
 
 // Many near misses make a note taller than a small screen. On a bare X
 // server (the keyboard goes to the window under the pointer), a key
