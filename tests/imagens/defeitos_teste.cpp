@@ -1,8 +1,11 @@
 // Broken images, met by the real program in a real window: each one named in
 // the game's message box, which the test reads and closes, then status -1.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -1025,13 +1028,23 @@ TEST(Nota, HoldsNoDescriptorOfTheGamesAndNoBoxWritesOnTheGamesStandardError) {
         processo::Processo jogo("/bin/sh", pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
         const auto nota = xmessage_em(x.nome(), 15s);
         ASSERT_TRUE(nota) << "no note; stderr: " << jogo.erro();
-        std::vector<std::string> seus;
-        for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(nota->pid) + "/fd")) {
+        // What each holds open, but /dev/null and the X connection: the
+        // note's own files (its locale's, as it starts) are no business of
+        // this test's; the game's pipes and its descriptor 3 are.
+        auto abertos = [](pid_t pid) {
+            std::set<std::string> alvos;
             std::error_code erro;
-            const std::string alvo = std::filesystem::read_symlink(e.path(), erro).string();
-            if (alvo != "/dev/null" && alvo.rfind("socket:", 0) != 0) seus.push_back(e.path().filename().string() + " " + alvo);
-        }
-        EXPECT_EQ(seus, std::vector<std::string>{}) << "descriptors the note holds";
+            for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", erro)) {
+                const std::string alvo = std::filesystem::read_symlink(e.path(), erro).string();
+                if (!erro && alvo != "/dev/null" && alvo.rfind("socket:", 0) != 0) alvos.insert(alvo);
+            }
+            return alvos;
+        };
+        const std::set<std::string> do_jogo = abertos(jogo.pid()), da_nota = abertos(nota->pid);
+        ASSERT_EQ(do_jogo.count(std::filesystem::canonical(outro).string()), 1u) << "the game holds no descriptor 3";
+        std::vector<std::string> seus;
+        std::set_intersection(do_jogo.begin(), do_jogo.end(), da_nota.begin(), da_nota.end(), std::back_inserter(seus));
+        EXPECT_EQ(seus, std::vector<std::string>{}) << "descriptors of the game's the note holds";
         x.mata();
         ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
         EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
