@@ -328,6 +328,13 @@ Retangulo lugar(Display* d, Window w) {
     return {x - a.border_width, y - a.border_width, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
+std::vector<std::pair<int, int>> pontos_sobre(const Retangulo& jogo) {
+    std::vector<std::pair<int, int>> pontos;
+    for (const int px : {2, 400, 797})
+        for (const int py : {2, 300, 597}) pontos.emplace_back(jogo.x + px, jogo.y + py);
+    return pontos;
+}
+
 bool pede_fechar(Display* d, Window w) {
     for (;;) {
         Window raiz, pai, *filhos = nullptr;

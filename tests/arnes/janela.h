@@ -99,6 +99,9 @@ struct Retangulo {
     }
 };
 Retangulo lugar(Display* d, Window w);
+// Points over the game's 800 x 600 window at `jogo`: its corners, the
+// middle of each edge and its middle.
+std::vector<std::pair<int, int>> pontos_sobre(const Retangulo& jogo);
 
 // What a window manager sends when its close button or Alt+F4 is pressed:
 // WM_DELETE_WINDOW to the top-level window holding `w`. False if that

@@ -955,9 +955,7 @@ TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItO
         EXPECT_EQ(nota->cruza(janela), !ha_lugar) << "the note at " << nota->x << ", " << nota->y;
         // Corners, edges and middle of the game's window, and the middle of
         // the part the note covers, if any.
-        std::vector<std::pair<int, int>> pontos;
-        for (const int px : {2, 400, 797})
-            for (const int py : {2, 300, 597}) pontos.emplace_back(janela.x + px, janela.y + py);
+        std::vector<std::pair<int, int>> pontos = janela::pontos_sobre(janela);
         if (nota->cruza(janela))
             pontos.emplace_back((std::max(nota->x, janela.x) + std::min(nota->x + nota->largura, 800)) / 2,
                                 (std::max(nota->y, janela.y) + std::min(nota->y + nota->altura, 600)) / 2);

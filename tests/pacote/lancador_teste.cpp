@@ -741,9 +741,7 @@ TEST_F(Lancador, AKeyWithThePointerAnywhereOverTheGameReachesItWhileTheNoteIsUp)
             << " runs off the screen";
         if (tw - jogo_.largura >= nota.largura || th - jogo_.altura >= nota.altura)
             EXPECT_FALSE(nota.cruza(jogo_)) << "the note over the game, with room beside it";
-        std::vector<std::pair<int, int>> pontos;
-        for (const int px : {2, 400, 797})
-            for (const int py : {2, 300, 597}) pontos.emplace_back(jogo_.x + px, jogo_.y + py);
+        const std::vector<std::pair<int, int>> pontos = janela::pontos_sobre(jogo_);
         XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
         const char* teclas[] = {"Right", "Left"};
         for (std::size_t i = 0; i < pontos.size(); ++i) {
