@@ -24,7 +24,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-#include "arranque/xlib.h"
 #include "arranque/sinais.h"
 
 namespace caixa {
@@ -100,26 +99,12 @@ void espera(pid_t caixa) {
     }
 }
 
-// The Xlib calls the notes make, from the library's Xlib; none if any is missing.
+// A connection of the notes' own to the display, null when there is none.
 struct Xlib {
-    decltype(XOpenDisplay)* abre = da_xlib<decltype(XOpenDisplay)>("XOpenDisplay");
-    decltype(XQueryTree)* arvore = da_xlib<decltype(XQueryTree)>("XQueryTree");
-    decltype(XGetWindowProperty)* propriedade = da_xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
-    decltype(XInternAtom)* atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
-    decltype(XFree)* libera = da_xlib<decltype(XFree)>("XFree");
-    decltype(XGetWindowAttributes)* atributos = da_xlib<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
-    decltype(XTranslateCoordinates)* traduz = da_xlib<decltype(XTranslateCoordinates)>("XTranslateCoordinates");
-    decltype(XMoveResizeWindow)* move = da_xlib<decltype(XMoveResizeWindow)>("XMoveResizeWindow");
-    decltype(XShapeCombineRectangles)* recorta = da_xlib<decltype(XShapeCombineRectangles)>("XShapeCombineRectangles");
-    decltype(XFlush)* envia = da_xlib<decltype(XFlush)>("XFlush");
-    decltype(XCloseDisplay)* fecha = da_xlib<decltype(XCloseDisplay)>("XCloseDisplay");
-    // Null when there is no Xlib or no display.
-    Display* d = abre && arvore && propriedade && atomo && libera && atributos && traduz && move && envia &&
-                             fecha
-                     ? abre(nullptr) : nullptr;
+    Display* d = XOpenDisplay(nullptr);
     Xlib() = default;
     ~Xlib() {
-        if (d) fecha(d);
+        if (d) XCloseDisplay(d);
     }
     Xlib(const Xlib&) = delete;
     Xlib& operator=(const Xlib&) = delete;
@@ -130,11 +115,11 @@ struct Xlib {
         int formato = 0;
         unsigned long k = 0, resto = 0;
         unsigned char* v = nullptr;
-        if (propriedade(d, w, atomo(d, nome, False), 0, 1 << 20, False, AnyPropertyType, &tipo, &formato, &k, &resto,
-                        &v) != Success || !v)
+        if (XGetWindowProperty(d, w, XInternAtom(d, nome, False), 0, 1 << 20, False, AnyPropertyType, &tipo, &formato,
+                               &k, &resto, &v) != Success || !v)
             return std::nullopt;
         std::string s(reinterpret_cast<char*>(v), k * (formato == 32 ? sizeof(long) : formato / 8));
-        libera(v);
+        XFree(v);
         return s;
     }
     // The shown window for which `e` holds: a child of the root, or within
@@ -142,14 +127,14 @@ struct Xlib {
     Window procura(const std::function<bool(Window)>& e, Window pai = 0, int fundo = 2) const {
         Window r = 0, *filhos = nullptr, achada = 0;
         unsigned n = 0;
-        if (!arvore(d, pai ? pai : DefaultRootWindow(d), &r, &r, &filhos, &n)) return 0;
+        if (!XQueryTree(d, pai ? pai : DefaultRootWindow(d), &r, &r, &filhos, &n)) return 0;
         for (unsigned i = 0; i < n && !achada; ++i) {
             XWindowAttributes a{};
-            if (!atributos(d, filhos[i], &a) || a.map_state != IsViewable) continue;
+            if (!XGetWindowAttributes(d, filhos[i], &a) || a.map_state != IsViewable) continue;
             if (e(filhos[i])) achada = filhos[i];
             else if (fundo > 0) achada = procura(e, filhos[i], fundo - 1);
         }
-        if (filhos) libera(filhos);
+        if (filhos) XFree(filhos);
         return achada;
     }
 };
@@ -171,8 +156,8 @@ void poe_ao_lado(const Xlib& x, const std::vector<std::string>& args, pid_t nota
         pausa();
     XWindowAttributes j{}, a{};
     int jx = 0, jy = 0;
-    if (!w || !x.atributos(d, jogo, &j) || !x.atributos(d, w, &a) || !x.traduz(d, jogo, DefaultRootWindow(d), 0, 0,
-                                                                                &jx, &jy, &r))
+    if (!w || !XGetWindowAttributes(d, jogo, &j) || !XGetWindowAttributes(d, w, &a) ||
+        !XTranslateCoordinates(d, jogo, DefaultRootWindow(d), 0, 0, &jx, &jy, &r))
         return;
     const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
     const int borda = 2 * a.border_width;
@@ -191,10 +176,10 @@ void poe_ao_lado(const Xlib& x, const std::vector<std::string>& args, pid_t nota
                                    std::max(0, std::min(cy + nh, jy + jh) - std::max(cy, jy));
                 if (menor < 0 || sobre < menor) menor = sobre, onde = {cx, cy};
             }
-        if (x.recorta) x.recorta(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        XShapeCombineRectangles(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     }
-    x.move(d, w, onde.first, onde.second, static_cast<unsigned>(nw - borda), static_cast<unsigned>(nh - borda));
-    x.envia(d);
+    XMoveResizeWindow(d, w, onde.first, onde.second, static_cast<unsigned>(nw - borda), static_cast<unsigned>(nh - borda));
+    XFlush(d);
 }
 
 // With input false a window manager gives it no focus; it closes by itself
@@ -224,19 +209,15 @@ void nota(const std::string& texto) {
 
 void marca_janela() {
     if (!ha_caixa() || !_xwin.wm_window) return;
-    const auto muda = da_xlib<decltype(XChangeProperty)>("XChangeProperty");
-    const auto atomo = da_xlib<decltype(XInternAtom)>("XInternAtom");
-    const auto envia = da_xlib<decltype(XFlush)>("XFlush");
-    if (!muda || !atomo || !envia) return;
     const long pid = getpid();
     char maquina[256] = {};
     gethostname(maquina, sizeof maquina - 1);
     XLOCK();
-    muda(_xwin.display, _xwin.wm_window, atomo(_xwin.display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-         reinterpret_cast<const unsigned char*>(&pid), 1);
-    muda(_xwin.display, _xwin.wm_window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-         reinterpret_cast<const unsigned char*>(maquina), static_cast<int>(std::strlen(maquina)));
-    envia(_xwin.display);
+    XChangeProperty(_xwin.display, _xwin.wm_window, XInternAtom(_xwin.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(_xwin.display, _xwin.wm_window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(maquina), static_cast<int>(std::strlen(maquina)));
+    XFlush(_xwin.display);
     XUNLOCK();
 }
 

@@ -7,8 +7,9 @@
 #include <unistd.h>
 #include <xalleg.h>
 
+#include <X11/Xlib.h>
+
 #include "arranque/sinais.h"
-#include "arranque/xlib.h"
 
 namespace saida {
 
@@ -44,7 +45,7 @@ void vigia_a_tela() {
     // waits for the library's X lock, which the thread that found the loss
     // may hold. The library sets none, and one handler serves every display
     // of the process, the library's too.
-    if (const auto instala = da_xlib<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler")) instala(tela_perdida);
+    XSetIOErrorHandler(tela_perdida);
     // A write to a connection the server has dropped would end the game by
     // SIGPIPE before Xlib could tell; ignored, the write fails and Xlib calls
     // the handler.
