@@ -42,7 +42,8 @@ inline std::string salve_quase_magenta(const std::string& formato, bool transpar
 }
 inline const std::string borda_rosa =
     "If a pink edge is left round the boat, paint it over with #FF00FF, with no antialiasing.";
-inline const std::string com_imagemagick = "With ImageMagick, in its folder:";
+// Why, then where the commands that follow run: one paragraph.
+inline std::string com_imagemagick(const std::string& porque) { return porque + " With ImageMagick, in its folder:"; }
 // Nothing to convert from: the player's own PNG, here called `origem`.
 inline const std::string salve_a_sua = "Save your picture as a BMP the game reads, under this name.";
 inline std::string da_sua(const std::string& origem) {

@@ -72,7 +72,7 @@ std::string gimp(bool mar, const std::string& nome) {
     return em_linhas(conselho::gimp(mar ? conselho::Fundo::mar : conselho::Fundo::magenta, nome));
 }
 // Why and where, before the commands, in the box's lines.
-std::string porque(const std::string& razao) { return em_linhas(razao + " " + conselho::com_imagemagick) + "\n"; }
+std::string porque(const std::string& razao) { return em_linhas(conselho::com_imagemagick(razao)) + "\n"; }
 
 const std::string em_seu_lugar = conselho::frase(conselho::em_seu_lugar);
 const std::string png = "It is a PNG picture, not a BMP.\n{converte}";

@@ -92,7 +92,7 @@ std::string pelo_gimp(Fundo fundo, const std::string& nome) { return em_linhas(c
 const std::string gimp_folha = pelo_gimp(Fundo::magenta, "Objeto1b.bmp");
 const std::string gimp_mar = pelo_gimp(Fundo::mar, "mar.bmp");
 // Why and where, before the commands, in the box's lines.
-std::string porque(const std::string& razao) { return em_linhas(razao + " " + conselho::com_imagemagick) + "\n"; }
+std::string porque(const std::string& razao) { return em_linhas(conselho::com_imagemagick(razao)) + "\n"; }
 // Magenta behind what is transparent.
 std::string para_folha(const std::string& de, const std::string& para) {
     return "convert " + de + " -background magenta -flatten -type TrueColor \\\n  BMP3:" + para + "\n";

@@ -214,7 +214,7 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
          "It is not a BMP image the game can read.\n" + conselho::salve_a_sua + "\n" + da_sua},
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, imagem::Vaga::folha,
          "Its header is 124 bytes long, a newer kind the game cannot read.\n" +
-             em_linhas(conselho::salve_folha + " " + conselho::com_imagemagick) + "\n"
+             em_linhas(conselho::com_imagemagick(conselho::salve_folha)) + "\n"
          "convert x.bmp -background magenta -flatten -type TrueColor BMP3:x.bmp\n" + gimp},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, imagem::Vaga::folha,
          "The file is cut short (758261 bytes of 758262).\n" + conselho::frase(conselho::cortado)},
@@ -228,7 +228,7 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
         // never seen.
         {"sea never seen", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(800, 616)); }, imagem::Vaga::mar,
          "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n" +
-             em_linhas(conselho::ladrilho + " " + conselho::com_imagemagick) + "\n"
+             em_linhas(conselho::com_imagemagick(conselho::ladrilho)) + "\n"
          "convert x.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
          "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
          "  BMP3:x.bmp"},

@@ -588,7 +588,7 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     const std::string dito = texto_da_nota(x.d(), nota);
     for (const std::string& parte :
          {p + "/Objeto2b.png\nis not used:\nthe game reads only BMP files named Objeto2b.bmp.\n",
-          mensagem::em_linhas(conselho::salve_folha + " " + conselho::com_imagemagick) +
+          mensagem::em_linhas(conselho::com_imagemagick(conselho::salve_folha)) +
               "\nconvert Objeto2b.png -background magenta -flatten -type TrueColor \\\n  BMP3:Objeto2b.bmp\n",
           p + "/objeto2b.bmp\nis not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: rename it\n"
               "to that.\n\n",

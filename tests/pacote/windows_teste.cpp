@@ -680,7 +680,7 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
     const std::string arquivo = no_windows(this->em("")) + "\\Arquivos\\Imagens\\mar.bmp";
     confere(*jogo,
             "The sea is 800 x 1200 pixels, less than the 800 x 1800 that covers the window, so part of each pass "
-            "is black:\n" + arquivo + "\n" + conselho::ladrilho + " " + conselho::com_imagemagick + "\n"
+            "is black:\n" + arquivo + "\n" + conselho::com_imagemagick(conselho::ladrilho) + "\n"
             "magick mar.bmp -crop 800x585+0+0 +repage -resize 800x585! -duplicate 3 -append -crop 800x1800+0+0 "
             "+repage -type TrueColor BMP3:mar.bmp",
             {arquivo});
@@ -748,7 +748,7 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
         // sea's blue, in one command the box draws whole.
         {"a PNG", "", "jogo.exe",
          "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
-             "It is a PNG picture, not a BMP.\n" + conselho::salve_mar + " " + conselho::com_imagemagick + "\n"
+             "It is a PNG picture, not a BMP.\n" + conselho::com_imagemagick(conselho::salve_mar) + "\n"
              "magick mar.bmp -background \"#0D3F6D\" -flatten -type TrueColor BMP3:mar.bmp\n" +
              conselho::gimp(conselho::Fundo::mar, "mar.bmp"),
          {pasta + "\\Arquivos\\Imagens\\mar.bmp"}},
