@@ -19,6 +19,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "conselhos.h"
 #include "imagens/mensagem.h"
 #include "janela.h"
 #include "processo.h"
@@ -417,18 +418,13 @@ std::string falta(const std::string& nome, const std::string& pasta) {
         if (nome != n) ha += (ha.empty() ? "" : " and ") + std::string(n);
     const std::string arquivo = pasta + "/Arquivos/Imagens/" + nome;
     const bool mar = nome == "mar.bmp";
-    return "Cannot load " + arquivo + ":\nNo such file or directory.\nIts folder holds " + ha + " but not " + nome +
-           ": put a\npicture there under that name.\n" +
-           (mar ? "From a PNG of yours, here called sea.png, with ImageMagick, in its\nfolder:\n"
-                  "convert sea.png -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:"
-                : "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n"
-                  "convert boat.png -background magenta -flatten -type TrueColor \\\n  BMP3:") +
-           arquivo + "\n" +
-           mensagem::em_linhas(std::string("In GIMP: with the background colour set to ") +
-                               (mar ? "a colour of your sea" : "FF00FF") +
-                               ", choose Image > Flatten Image; then File > Export As, as " + nome +
-                               "; in the BMP options, tick \"Do not write color space information\" and, under "
-                               "Advanced Options, choose 24 bits (R8 G8 B8).") +
+    using mensagem::em_linhas;
+    return "Cannot load " + arquivo + ":\nNo such file or directory.\n" +
+           em_linhas(conselho::falta_na_pasta(ha, nome)) + "\n" +
+           em_linhas(conselho::da_sua(mar ? "sea.png" : "boat.png")) + "\n" +
+           (mar ? "convert sea.png -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:"
+                : "convert boat.png -background magenta -flatten -type TrueColor \\\n  BMP3:") +
+           arquivo + "\n" + em_linhas(conselho::gimp(mar ? conselho::Fundo::mar : conselho::Fundo::magenta, nome)) +
            "\n";
 }
 
@@ -470,10 +466,8 @@ janela::Imagem caixa_de_referencia(janela::Servidor& x, const std::vector<std::s
 TEST_F(Programa, ARefusalUnderAFolderWithNonAsciiLettersNamesItExactly) {
     const std::string fora = pasta.raiz() + "/jo\u00e3o \u0414\u043c\u0438\u0442\u0440\u0438\u0439";
     const std::string texto_esperado = "Cannot load this picture:\n" + fora +
-                                       "/Arquivos/Imagens/mar.bmp\nNo such file or directory.\n"
-                                       "Start the game from the folder that holds Arquivos/Imagens/.\n"
-                                       "Looked for in the working directory:\n" +
-                                       fora + "\n";
+                                       "/Arquivos/Imagens/mar.bmp\nNo such file or directory.\n" +
+                                       conselho::onde_iniciar + "\n" + conselho::procurada_em + "\n" + fora + "\n";
     ASSERT_EQ(mkdir(fora.c_str(), 0755), 0);
     std::vector<std::string> ambiente = env();
     ambiente.push_back("LC_ALL=C");

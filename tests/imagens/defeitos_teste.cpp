@@ -21,6 +21,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "conselhos.h"
 #include "imagens/mensagem.h"
 #include "janela.h"
 #include "partida.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using janela::milliseconds;
+using mensagem::em_linhas;
 using namespace std::chrono_literals;
 
 // Which of the game's pictures a fault is tried on.
@@ -67,14 +69,12 @@ std::string dados_longe() {
 // GIMP's way, flattening onto magenta or a colour of the sea, to the file
 // `nome`, in the box's lines.
 std::string gimp(bool mar, const std::string& nome) {
-    return mensagem::em_linhas(std::string("In GIMP: with the background colour set to ") +
-                               (mar ? "a colour of your sea" : "FF00FF") +
-                               ", choose Image > Flatten Image; then File > Export As, as " + nome +
-                               "; in the BMP options, tick \"Do not write color space information\" and, under "
-                               "Advanced Options, choose 24 bits (R8 G8 B8).");
+    return em_linhas(conselho::gimp(mar ? conselho::Fundo::mar : conselho::Fundo::magenta, nome));
 }
+// Why and where, before the commands, in the box's lines.
+std::string porque(const std::string& razao) { return em_linhas(conselho::com_imagemagick(razao)) + "\n"; }
 
-const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
+const std::string em_seu_lugar = conselho::frase(conselho::em_seu_lugar);
 const std::string png = "It is a PNG picture, not a BMP.\n{converte}";
 
 std::string em_lugar_de(std::string s, const std::string& de, const std::string& por) {
@@ -86,16 +86,9 @@ std::string em_lugar_de(std::string s, const std::string& de, const std::string&
 // `para` for a sheet or for the sea, as the box says it.
 std::string converte(const std::string& de, const std::string& para, bool mar) {
     if (mar)
-        return "Save it as a BMP the game reads, with the sea's blue behind what is\n"
-               "transparent in it: the game leaves magenta out of the sea too, and black\n"
-               "would show there (put a colour of your sea in place of #0D3F6D if you\n"
-               "like). With ImageMagick, in its folder:\n"
-               "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n"
+        return porque(conselho::salve_mar) + "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n"
                "  BMP3:" + para + "\n" + gimp(true, std::filesystem::path(para).filename().string());
-    return "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
-           "transparent in it: the sea shows through that colour alone. With\n"
-           "ImageMagick, in its folder:\n"
-           "convert " + de + " -background magenta -flatten -type TrueColor \\\n"
+    return porque(conselho::salve_folha) + "convert " + de + " -background magenta -flatten -type TrueColor \\\n"
            "  BMP3:" + para + "\n" + gimp(false, std::filesystem::path(para).filename().string());
 }
 
@@ -103,34 +96,31 @@ std::string converte(const std::string& de, const std::string& para, bool mar) {
 std::string da_sua(const std::string& arquivo, bool mar) {
     const std::string de = mar ? "sea.png" : "boat.png";
     const std::string t = converte(de, arquivo, mar);
-    return "From a PNG of yours, here called " + de + ", with ImageMagick, in its\nfolder:\n" +
-           t.substr(t.find("convert "));
+    return em_linhas(conselho::da_sua(de)) + "\n" + t.substr(t.find("convert "));
 }
 
 const Defeito defeitos[] = {
     {"Empty", [](auto& p, auto& a) { p.grava_bytes(a, ""); },
-     "The file is empty.\nCopy or save the picture there again."},
+     "The file is empty.\n" + conselho::frase(conselho::vazio)},
     {"PlainText", [](auto& p, auto& a) { p.grava_bytes(a, "just some words\n"); },
-     "It is not a BMP image the game can read.\n"
-     "Save your picture as a BMP the game reads, under this name.\n{da_sua}"},
+     "It is not a BMP image the game can read.\n" + conselho::salve_a_sua + "\n{da_sua}"},
     {"Png", [](auto& p, auto& a) { p.grava_bytes(a, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, png},
     {"NewerHeader", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp_v5(800, 1800)); },
      "Its header is 124 bytes long, a newer kind the game cannot read.\n{converte}"},
     {"Truncated", [](auto& p, auto& a) { p.grava_bytes(a, corta_metade(apoio::bytes_bmp(800, 1800))); },
-     "The file is cut short (2160027 bytes of 4320054).\n"
-     "It was not copied or saved whole: copy or save it again."},
+     "The file is cut short (2160027 bytes of 4320054).\n" + conselho::frase(conselho::cortado)},
     {"Directory", [](auto& p, auto& a) { std::filesystem::create_directory(p.caminho(a)); },
      "It is a directory, not an image file.\n" + em_seu_lugar},
     // Each of these once crashed, froze or ate gigabytes in the library.
     {"Fifo", [](auto& p, auto& a) { mkfifo(p.caminho(a).c_str(), 0600); },
      "It is a named pipe, not an image file.\n" + em_seu_lugar},
     {"RleRunPastTheRow", [](auto& p, auto& a) { p.grava_bytes(a, rle_fora()); },
-     "Its compressed pixel data reaches outside the image.\nSave it as an uncompressed 24-bit BMP."},
+     "Its compressed pixel data reaches outside the image.\n" + conselho::frase(conselho::sem_compressao)},
     {"Huge", [](auto& p, auto& a) { p.grava_bytes(a, de_tamanho(65536, 65536)); },
      "It is 65536 x 65536 pixels, larger than the 4096 x 4096 the game loads.\n{recorte}"},
     {"DataPastTheEnd", [](auto& p, auto& a) { p.grava_bytes(a, dados_longe()); },
-     "Its header puts the pixels at byte 2147483647, past the end of the\n78-byte file.\n"
-     "Save it as an uncompressed 24-bit BMP."},
+     "Its header puts the pixels at byte 2147483647, past the end of the\n78-byte file.\n" +
+         conselho::frase(conselho::sem_compressao)},
     {"SheetOneColumnShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(702, 359)); },
      "The image is 702 x 359 pixels, it must be at least 703 x 359.\n{modelo}", Para::folhas},
     {"SheetOneRowShort", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(703, 358)); },
@@ -138,12 +128,9 @@ const Defeito defeitos[] = {
     // Drawn from row 1200 up to row 616 at most, a sea of 616 rows never
     // reaches the window; one of 617 does, and is played.
     {"SeaNeverSeen", [](auto& p, auto& a) { p.grava_bytes(a, apoio::bytes_bmp(800, 616)); },
-     "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n"
-     "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
-     "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
-     "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
-     "always, and never jumps. With ImageMagick, in its folder:\n"
-     "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
+     "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n" +
+         porque(conselho::ladrilho) +
+         "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
      "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
      "  BMP3:mar.bmp",
      Para::mar},
@@ -153,16 +140,11 @@ const Defeito defeitos[] = {
 std::string motivo(const Defeito& d, const std::string& arquivo, const std::string& completo) {
     const bool mar = arquivo == "mar.bmp";
     const std::string recorte =
-        mar ? "Crop it to 800 x 1800, do not scale it: scaled, it would no longer\n"
-              "repeat itself every 585 rows. With ImageMagick, in its folder:\n"
-              "convert mar.bmp -crop 800x1800+0+0 +repage -type TrueColor BMP3:mar.bmp"
-            : "Crop it, do not scale it: the game reads each frame at its place,\n"
-              "counted from the top left corner. With ImageMagick, in its folder:\n"
-              "convert " + arquivo + " -crop 703x359+0+0 +repage -type TrueColor \\\n"
+        mar ? porque(conselho::recorte_mar) + "convert mar.bmp -crop 800x1800+0+0 +repage -type TrueColor BMP3:mar.bmp"
+            : porque(conselho::recorte_folha) + "convert " + arquivo + " -crop 703x359+0+0 +repage -type TrueColor \\\n"
               "  BMP3:" + arquivo;
-    const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
-                               "over the template sheet, which has each frame in its place:\n"
-                               MODELO_ARQUIVO "\nand save it as a PNG.\n" + da_sua(completo, false);
+    const std::string modelo = em_linhas(conselho::modelo) + "\n" MODELO_ARQUIVO "\n" + conselho::salve_como_png +
+                               "\n" + da_sua(completo, false);
     std::string m = em_lugar_de(d.motivo, "{converte}", converte(arquivo, arquivo, mar));
     // Nothing to convert from: the player's own picture.
     m = em_lugar_de(m, "{da_sua}", da_sua(completo, mar));
@@ -269,8 +251,8 @@ const DoJogador do_jogador[] = {
      },
      // As nobody, the game may not change root's file in root's folder.
      longo + "Permission denied.\n" +
-         (geteuid() == 0 ? "It and its folder belong to root: let the game read it, in a terminal:\nsudo chmod a+r \\\n"
-                         : "Let the game read it, in a terminal:\nchmod a+r \\\n") + "{arquivo}"},
+         (geteuid() == 0 ? em_linhas(conselho::deixe_ler_sudo("root")) + "\nsudo chmod a+r \\\n"
+                         : conselho::deixe_ler + "\nchmod a+r \\\n") + "{arquivo}"},
     // The player's own link to a folder the game may not enter.
     {"InAFolderItMayNotEnter",
      [](auto& a) {
@@ -283,9 +265,9 @@ const DoJogador do_jogador[] = {
          return (fechada / "Objeto1b.bmp").string();
      },
      "Cannot load {arquivo}:\nPermission denied.\n" +
-         std::string(geteuid() == 0 ? "Its folder belongs to root: let the game into it, in a terminal:\nsudo chmod a+rx "
-                                    : "Let the game into its folder, in a terminal:\nchmod a+rx ") + "{pasta}"},
-    {"Gone", [](auto& a) { return a; }, longo + "No such file or directory.\nPut the picture back there."},
+         (geteuid() == 0 ? em_linhas(conselho::deixe_entrar_sudo("root")) + "\nsudo chmod a+rx "
+                         : conselho::deixe_entrar + "\nchmod a+rx ") + "{pasta}"},
+    {"Gone", [](auto& a) { return a; }, longo + "No such file or directory.\n" + conselho::ponha_de_volta},
 };
 
 class ImagemDoJogador : public ::testing::TestWithParam<int> {};
@@ -855,11 +837,7 @@ TEST(Nota, ASeaThatLeavesBlackIsPlayedAndNotedBesideTheGameWithoutStoppingIt) {
         ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
         const std::string texto =
             "The sea is 800 x 1200 pixels, less than the 800 x 1800 that covers the\n"
-            "window, so part of each pass is black:\n" + imagens + "/mar.bmp\n"
-            "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
-            "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
-            "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
-            "always, and never jumps. With ImageMagick, in its folder:\n"
+            "window, so part of each pass is black:\n" + imagens + "/mar.bmp\n" + porque(conselho::ladrilho) +
             "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
             "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
             "  BMP3:mar.bmp\n";

@@ -14,6 +14,7 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "conselhos.h"
 #include "imagens/imagem_bmp.h"
 
 namespace bmp {
@@ -167,11 +168,11 @@ std::string duas_linhas8(int k = 0) {
 
 // The fact and the advice, apart: a test names both.
 using bmp::Defeito;
-const std::string conselho = "save it as an uncompressed 24-bit BMP";
-const std::string de_novo = "it was not copied or saved whole: copy or save it again";
-const std::string em_seu_lugar = "remove it and put the BMP picture itself there, under the same name";
-const Defeito fora{"its compressed pixel data reaches outside the image", conselho};
-const Defeito mascaras{"its colour masks are not ones the game reads", conselho};
+using conselho::cortado;
+using conselho::em_seu_lugar;
+using conselho::sem_compressao;
+const Defeito fora{"its compressed pixel data reaches outside the image", sem_compressao};
+const Defeito mascaras{"its colour masks are not ones the game reads", sem_compressao};
 Defeito mais_nova(int bytes) {
     // Saved again as it may hold transparency, for its place: mensagem's advice.
     return {"its header is " + std::to_string(bytes) + " bytes long, a newer kind the game cannot read", ""};
@@ -180,8 +181,7 @@ Defeito maior(const std::string& tamanho) {
     // Cropped, for the place the picture is for: mensagem's advice.
     return {"it is " + tamanho + " pixels, larger than the 4096 x 4096 the game loads", ""};
 }
-const Defeito de_cima{"it is stored top down, which the game cannot read",
-                      "save it bottom up, as most programs do unless told otherwise"};
+const Defeito de_cima{"it is stored top down, which the game cannot read", conselho::de_baixo_para_cima};
 const Defeito nao_bmp{"it is not a BMP image the game can read", ""};
 constexpr int mebibyte = 1 << 20;
 
@@ -197,50 +197,50 @@ std::vector<Ruim> ruins() {
     magia[1] = 'A';
     magia0[0] = 'C';
     std::vector<Ruim> v = {
-        {"Empty", "", {"the file is empty", "copy or save the picture there again"}},
+        {"Empty", "", {"the file is empty", conselho::vazio}},
         {"NotABmp", "just some words", nao_bmp},
         {"WrongMagic", magia, nao_bmp},
         {"WrongFirstMagicByte", magia0, nao_bmp},
-        {"ShortFileHeader", bom.substr(0, 12), {"the file is cut short (12 bytes of 18)", de_novo}},
-        {"ShortInfoHeader", bom.substr(0, 30), {"the file is cut short (30 bytes of 54)", de_novo}},
-        {"InfoHeaderOneByteShort", bom.substr(0, 53), {"the file is cut short (53 bytes of 54)", de_novo}},
-        {"HeaderAlone", bom.substr(0, 54), {"the file is cut short (54 bytes of 78)", de_novo}},
+        {"ShortFileHeader", bom.substr(0, 12), {"the file is cut short (12 bytes of 18)", cortado}},
+        {"ShortInfoHeader", bom.substr(0, 30), {"the file is cut short (30 bytes of 54)", cortado}},
+        {"InfoHeaderOneByteShort", bom.substr(0, 53), {"the file is cut short (53 bytes of 54)", cortado}},
+        {"HeaderAlone", bom.substr(0, 54), {"the file is cut short (54 bytes of 78)", cortado}},
         {"V4Header", com(de24(), [](Bmp& b) { b.cabecalho = 108; }), mais_nova(108)},
         {"V5Header", com(de24(), [](Bmp& b) { b.cabecalho = 124; }), mais_nova(124)},
         {"Os2V2Header", com(de24(), [](Bmp& b) { b.cabecalho = 64; }),
-         {"its header is 64 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers", conselho}},
+         {"its header is 64 bytes long, and the game reads only the 40-byte Windows and 12-byte OS/2 headers", sem_compressao}},
         {"ZeroPlanes", com(de24(), [](Bmp& b) { b.planos = 0; }),
-         {"its header says it has 0 colour planes, where a BMP has 1", conselho}},
+         {"its header says it has 0 colour planes, where a BMP has 1", sem_compressao}},
         {"TwoPlanes", com(de24(), [](Bmp& b) { b.planos = 2; }),
-         {"its header says it has 2 colour planes, where a BMP has 1", conselho}},
+         {"its header says it has 2 colour planes, where a BMP has 1", sem_compressao}},
         {"ZeroBits", com(de24(), [](Bmp& b) { b.bits = 0; }),
-         {"its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", conselho}},
+         {"its header says 0 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", sem_compressao}},
         {"TwoBits", com(de8(), [](Bmp& b) { b.bits = 2; }),
-         {"its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", conselho}},
+         {"its header says 2 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", sem_compressao}},
         {"SixtyFourBits", com(de24(), [](Bmp& b) { b.bits = 64; }),
-         {"its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", conselho}},
+         {"its header says 64 bits a pixel, and the game reads 1, 4, 8, 16, 24 and 32", sem_compressao}},
         {"Jpeg", com(de24(), [](Bmp& b) { b.compressao = 4; }),
-         {"it is compressed in a way the game cannot read", conselho}},
+         {"it is compressed in a way the game cannot read", sem_compressao}},
         {"Rle8At24Bits", com(de24(), [](Bmp& b) { b.compressao = 1; }),
-         {"its header gives 24 bits a pixel with RLE8 compression, which do not go together", conselho}},
+         {"its header gives 24 bits a pixel with RLE8 compression, which do not go together", sem_compressao}},
         {"Rle8At4Bits", com(rle4(apoio::fim_de_imagem), [](Bmp& b) { b.compressao = 1; }),
-         {"its header gives 4 bits a pixel with RLE8 compression, which do not go together", conselho}},
+         {"its header gives 4 bits a pixel with RLE8 compression, which do not go together", sem_compressao}},
         {"Rle4At8Bits", com(de8(), [](Bmp& b) { b.compressao = 2; }),
-         {"its header gives 8 bits a pixel with RLE4 compression, which do not go together", conselho}},
+         {"its header gives 8 bits a pixel with RLE4 compression, which do not go together", sem_compressao}},
         {"FieldsAt8Bits", com(de8(), [](Bmp& b) { b.compressao = 3; }),
-         {"its header gives 8 bits a pixel with bit-field compression, which do not go together", conselho}},
+         {"its header gives 8 bits a pixel with bit-field compression, which do not go together", sem_compressao}},
         {"FieldsAt24Bits", com(de24(), [](Bmp& b) { b.compressao = 3; }),
-         {"its header gives 24 bits a pixel with bit-field compression, which do not go together", conselho}},
+         {"its header gives 24 bits a pixel with bit-field compression, which do not go together", sem_compressao}},
         {"TopDownOneRow", com(de24(), [](Bmp& b) { b.altura = -1; }),
          de_cima},
         {"HeightReadWrongOn64Bits", com(de24(), [](Bmp& b) { b.altura = static_cast<std::int32_t>(0x80000004u); }),
          de_cima},
         {"ZeroWidth", com(de24(), [](Bmp& b) { b.largura = 0; }),
-         {"its header says it is 0 x 2 pixels, and an image needs at least one of each", conselho}},
+         {"its header says it is 0 x 2 pixels, and an image needs at least one of each", sem_compressao}},
         {"NegativeWidth", com(de24(), [](Bmp& b) { b.largura = -4; }),
-         {"its header says it is -4 x 2 pixels, and an image needs at least one of each", conselho}},
+         {"its header says it is -4 x 2 pixels, and an image needs at least one of each", sem_compressao}},
         {"ZeroHeightRle", com(rle8(apoio::fim_de_imagem), [](Bmp& b) { b.altura = 0; }),
-         {"its header says it is 4 x 0 pixels, and an image needs at least one of each", conselho}},
+         {"its header says it is 4 x 0 pixels, and an image needs at least one of each", sem_compressao}},
         {"OneColumnTooWide", com(de24(), [](Bmp& b) { b.largura = 4097, b.altura = 1; }),
          maior("4097 x 1")},
         {"OneRowTooTall", com(de24(), [](Bmp& b) { b.largura = 1, b.altura = 4097; }),
@@ -250,40 +250,40 @@ std::vector<Ruim> ruins() {
         {"HeightThatOverflowedTheLibrary", apoio::estouro_de_altura(),
          maior("4096 x 1048576")},
         {"DataPastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 0x7FFFFFFF; }),
-         {"its header puts the pixels at byte 2147483647, past the end of the 78-byte file", conselho}},
+         {"its header puts the pixels at byte 2147483647, past the end of the 78-byte file", sem_compressao}},
         {"DataOneBytePastTheEnd", com(de24(), [](Bmp& b) { b.inicio = 79; }),
-         {"its header puts the pixels at byte 79, past the end of the 78-byte file", conselho}},
-        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), {"the file is cut short (78 bytes of 102)", de_novo}},
+         {"its header puts the pixels at byte 79, past the end of the 78-byte file", sem_compressao}},
+        {"DataAtTheEnd", com(de24(), [](Bmp& b) { b.inicio = 78; }), {"the file is cut short (78 bytes of 102)", cortado}},
         {"DataInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 10; }),
-         {"its header puts the pixels at byte 10, inside the header, which ends at byte 54", conselho}},
+         {"its header puts the pixels at byte 10, inside the header, which ends at byte 54", sem_compressao}},
         {"DataOneByteInsideTheHeader", com(de24(), [](Bmp& b) { b.inicio = 53; }),
-         {"its header puts the pixels at byte 53, inside the header, which ends at byte 54", conselho}},
+         {"its header puts the pixels at byte 53, inside the header, which ends at byte 54", sem_compressao}},
         {"GapPastAMebibyte", com(de24(), [](Bmp& b) { b.paleta = std::string(mebibyte + 1, 'x'); }),
-         {"it has 1048577 bytes between its header and its pixels, more than the 1048576 the game skips", conselho}},
+         {"it has 1048577 bytes between its header and its pixels, more than the 1048576 the game skips", sem_compressao}},
         {"NoPalette", com(de8(), [](Bmp& b) { b.paleta.clear(); }),
-         {"it has 8 bits a pixel but no colour palette", conselho}},
+         {"it has 8 bits a pixel but no colour palette", sem_compressao}},
         {"ColourPastThePalette", com(de8(), [](Bmp& b) { b.paleta = apoio::paleta_de_cantos(5); }),
-         {"its pixels use colour 5 of a palette of 5", conselho}},
+         {"its pixels use colour 5 of a palette of 5", sem_compressao}},
         // The low nibble and the last bit of a byte are the later pixels.
         {"Bits4SecondPixelPastThePalette", indexado(4, 2, 1, 8, bytes("\x19\0\0\0", 4)).bytes(),
-         {"its pixels use colour 9 of a palette of 8", conselho}},
+         {"its pixels use colour 9 of a palette of 8", sem_compressao}},
         {"Bits1LastPixelPastThePalette", indexado(1, 8, 1, 1, bytes("\x01\0\0\0", 4)).bytes(),
-         {"its pixels use colour 1 of a palette of 1", conselho}},
+         {"its pixels use colour 1 of a palette of 1", sem_compressao}},
         // The library reads no entry from the two bytes after the first.
         {"Bits1PaletteWithAPartEntry",
          com(indexado(1, 8, 1, 1, bytes("\x01\0\0\0", 4)), [](Bmp& b) { b.paleta += std::string(2, '\0'); }),
-         {"its pixels use colour 1 of a palette of 1", conselho}},
+         {"its pixels use colour 1 of a palette of 1", sem_compressao}},
         {"FieldsMasksFromTwoKinds", campos(Tipo::campos565, 0x7C00, 0x07E0, 0x1F).bytes(), mascaras},
         {"FieldsMasksFromTwoKindsTheOtherWay", campos(Tipo::campos565, 0xF800, 0x03E0, 0x1F).bytes(), mascaras},
         {"FieldsAt16BitsWith32BitMasks", campos(Tipo::campos565, 0xFF0000, 0xFF00, 0xFF).bytes(), mascaras},
         {"FieldsDataElsewhere", com(apoio::bmp_de(Tipo::campos888, 32, 4, 2, padrao), [](Bmp& b) { b.inicio = 70; }),
-         {"its header puts the pixels at byte 70, where the game reads them right after the colour masks, at byte 66", conselho}},
+         {"its header puts the pixels at byte 70, where the game reads them right after the colour masks, at byte 66", sem_compressao}},
         {"FieldsDataInsideTheMasks",
          com(apoio::bmp_de(Tipo::campos888, 32, 4, 2, padrao), [](Bmp& b) { b.inicio = 65; }),
-         {"its header puts the pixels at byte 65, where the game reads them right after the colour masks, at byte 66", conselho}},
+         {"its header puts the pixels at byte 65, where the game reads them right after the colour masks, at byte 66", sem_compressao}},
         // Rows of 3 pixels are 9 bytes padded to 12.
         {"PixelsCutShort", [] { const std::string b = de24(3, 2).bytes(); return b.substr(0, b.size() - 1); }(),
-         {"the file is cut short (77 bytes of 78)", de_novo}},
+         {"the file is cut short (77 bytes of 78)", cortado}},
         {"Rle8RunLeavesTheRow", rle8(apoio::corrida(5, 1) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8RunsAddUpPastTheRow", rle8(apoio::corrida(3, 1) + apoio::corrida(2, 1) + apoio::fim_de_imagem).bytes(),
          fora},
@@ -293,29 +293,29 @@ std::vector<Ruim> ruins() {
         {"Rle8MovesPastTheTop", rle8(apoio::desvio(0, 2) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8MovesPastTheRight", rle8(apoio::desvio(5, 0) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle8ColourPastThePalette", rle8(apoio::corrida(1, 8) + apoio::fim_de_imagem).bytes(),
-         {"its pixels use colour 8 of a palette of 8", conselho}},
+         {"its pixels use colour 8 of a palette of 8", sem_compressao}},
         {"Rle8AbsoluteLastPixelPastThePalette", rle8(apoio::absoluto({1, 2, 8}) + apoio::fim_de_imagem).bytes(),
-         {"its pixels use colour 8 of a palette of 8", conselho}},
-        {"Rle8CutShort", rle8(linha8()).bytes(), {"the file is cut short (90 bytes of 91)", de_novo}},
-        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), {"the file is cut short (90 bytes of 91)", de_novo}},
-        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), {"the file is cut short (89 bytes of 90)", de_novo}},
+         {"its pixels use colour 8 of a palette of 8", sem_compressao}},
+        {"Rle8CutShort", rle8(linha8()).bytes(), {"the file is cut short (90 bytes of 91)", cortado}},
+        {"Rle8CutInsideAnAbsoluteRun", rle8(bytes("\0\4\1\2", 4)).bytes(), {"the file is cut short (90 bytes of 91)", cortado}},
+        {"Rle8CutInsideAMove", rle8(bytes("\0\2\1", 3)).bytes(), {"the file is cut short (89 bytes of 90)", cortado}},
         {"Rle8NoEndMark", rle8(linha8() + linha8() + linha8()).bytes(),
-         {"its compressed pixel data does not end where the image does", conselho}},
+         {"its compressed pixel data does not end where the image does", sem_compressao}},
         {"Rle8EndMarkHalfRight", rle8(duas_linhas8() + apoio::fim_de_linha).bytes(),
-         {"its compressed pixel data does not end where the image does", conselho}},
+         {"its compressed pixel data does not end where the image does", sem_compressao}},
         {"Rle8Stalls", rle8(paradas(100) + apoio::fim_de_imagem).bytes(),
-         {"its compressed pixel data is longer than the image can need", conselho}},
+         {"its compressed pixel data is longer than the image can need", sem_compressao}},
         // No stream of a 4 x 2 image needs a command at byte 28 or later.
         {"Rle8OneCommandPastTheLongestStream", rle8(paradas(4) + duas_linhas8(2) + apoio::fim_de_imagem).bytes(),
-         {"its compressed pixel data is longer than the image can need", conselho}},
+         {"its compressed pixel data is longer than the image can need", sem_compressao}},
         {"Rle4RunLeavesTheRow", rle4(apoio::corrida(5, 0x12) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle4AbsoluteLeavesTheRow", rle4(bytes("\0\5\x12\x34\x50\0", 6) + apoio::fim_de_imagem).bytes(), fora},
         {"Rle4SecondNibblePastThePalette", rle4(apoio::corrida(2, 0x19) + apoio::fim_de_imagem).bytes(),
-         {"its pixels use colour 9 of a palette of 8", conselho}},
+         {"its pixels use colour 9 of a palette of 8", sem_compressao}},
         {"Rle4AbsoluteLastPixelPastThePalette", rle4(bytes("\0\3\x12\x80", 4) + apoio::fim_de_imagem).bytes(),
-         {"its pixels use colour 8 of a palette of 8", conselho}},
+         {"its pixels use colour 8 of a palette of 8", sem_compressao}},
         {"Rle4FirstPixelIsTheHighNibble", rle4(apoio::corrida(1, 0x91) + apoio::fim_de_imagem).bytes(),
-         {"its pixels use colour 9 of a palette of 8", conselho}},
+         {"its pixels use colour 9 of a palette of 8", sem_compressao}},
         {"Rle4OddRunThatOverflowedTheLibrary", apoio::estouro_rle4(), fora},
     };
     // Each channel of each mask set the game reads, one bit short or long.
@@ -478,7 +478,7 @@ TEST(Recusa, AnotherKindOfPictureIsNamedByItsFirstBytes) {
     pasta.grava_bytes("x.bmp", "BM");
     const bmp::Exame e = bmp::examina(pasta.caminho("x.bmp").c_str());
     EXPECT_FALSE(e.nao_bmp);
-    EXPECT_EQ(e.defeito, (Defeito{"the file is cut short (2 bytes of 18)", de_novo}));
+    EXPECT_EQ(e.defeito, (Defeito{"the file is cut short (2 bytes of 18)", cortado}));
 }
 
 TEST(Recusa, WhatIsNotARegularFileWithoutOpeningIt) {

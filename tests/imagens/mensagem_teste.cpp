@@ -13,12 +13,16 @@
 
 #include "apoio.h"
 #include "bmp_feito.h"
+#include "conselhos.h"
 #include "imagens/imagem_bmp.h"
 #include "imagens/mensagem.h"
 #include "mundo/folha.h"
 #include "mundo/mundo.h"
 
 namespace {
+
+using conselho::Fundo;
+using mensagem::em_linhas;
 
 TEST(EmLinhas, BreaksAtTheLastSpaceThatFitsAndNeverInsideAWord) {
     const std::string setenta_e_dois(72, 'a');
@@ -78,46 +82,32 @@ protected:
 
 TEST_F(ImagemRecusada, AMissingFileNamesTheWorkingDirectoryItWasLookedForIn) {
     EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar), "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
-                                                   "No such file or directory.\n"
-                                                   "Start the game from the folder that holds Arquivos/Imagens/.\n"
-                                                   "Looked for in the working directory:\n" + raiz);
+                                                   "No such file or directory.\n" + conselho::onde_iniciar +
+                                                   "\n" + conselho::procurada_em + "\n" + raiz);
 }
 
 // GIMP's way to the file `nome`, after what comes first (flattening it, or
 // nothing), in the box's lines.
-std::string gimp(const std::string& antes, const std::string& nome) {
-    return mensagem::em_linhas("In GIMP: " + antes + "File > Export As, as " + nome +
-                               "; in the BMP options, tick \"Do not write color space information\" and, under "
-                               "Advanced Options, choose 24 bits (R8 G8 B8).");
-}
-const std::string sobre_magenta = "with the background colour set to FF00FF, choose Image > Flatten Image; then ";
-const std::string sobre_o_mar = "with the background colour set to a colour of your sea, choose Image > Flatten Image; then ";
-const std::string pinte = "paint the background over with FF00FF, with no antialiasing; then ";
-const std::string gimp_folha = gimp(sobre_magenta, "Objeto1b.bmp");
-const std::string gimp_mar = gimp(sobre_o_mar, "mar.bmp");
+std::string pelo_gimp(Fundo fundo, const std::string& nome) { return em_linhas(conselho::gimp(fundo, nome)); }
+const std::string gimp_folha = pelo_gimp(Fundo::magenta, "Objeto1b.bmp");
+const std::string gimp_mar = pelo_gimp(Fundo::mar, "mar.bmp");
+// Why and where, before the commands, in the box's lines.
+std::string porque(const std::string& razao) { return em_linhas(conselho::com_imagemagick(razao)) + "\n"; }
 // Magenta behind what is transparent.
 std::string para_folha(const std::string& de, const std::string& para) {
     return "convert " + de + " -background magenta -flatten -type TrueColor \\\n  BMP3:" + para + "\n";
 }
-const std::string folha_transparente =
-    "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
-    "transparent in it: the sea shows through that colour alone. With\n"
-    "ImageMagick, in its folder:\n";
+const std::string folha_transparente = porque(conselho::salve_folha);
 // The sea's blue behind what is transparent: the sea's drawing leaves
 // magenta out too.
-const std::string mar_transparente =
-    "Save it as a BMP the game reads, with the sea's blue behind what is\n"
-    "transparent in it: the game leaves magenta out of the sea too, and black\n"
-    "would show there (put a colour of your sea in place of #0D3F6D if you\n"
-    "like). With ImageMagick, in its folder:\n";
+const std::string mar_transparente = porque(conselho::salve_mar);
 std::string para_mar(const std::string& de, const std::string& para) {
     return "convert " + de + " -background '#0D3F6D' -flatten -type TrueColor \\\n  BMP3:" + para + "\n";
 }
 // From the player's own PNG, wherever it is, to the file by its path.
 std::string da_sua(const std::string& arquivo, const std::string& nome = "") {
-    return "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n" +
-           para_folha("boat.png", arquivo) +
-           gimp(sobre_magenta, nome.empty() ? std::filesystem::path(arquivo).filename().string() : nome);
+    return em_linhas(conselho::da_sua("boat.png")) + "\n" + para_folha("boat.png", arquivo) +
+           pelo_gimp(Fundo::magenta, nome.empty() ? std::filesystem::path(arquivo).filename().string() : nome);
 }
 
 TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsPlace) {
@@ -136,45 +126,32 @@ TEST_F(ImagemRecusada, NamesThePlayersOwnFileBehindTheLinkAndSaysWhatToDoForItsP
              gimp_folha},
         // A JPEG never keeps magenta exact, and holds no transparency.
         {"jpeg sheet", "Objeto1b.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), Vaga::folha,
-         "It is a JPEG picture, not a BMP.\n"
-         "Save it as a BMP the game reads, with what is nearly magenta made\n"
-         "magenta (#FF00FF): the sea shows through that colour alone, and the JPEG\n"
-         "kept no colour exact. With ImageMagick, in its folder:\n"
-         "convert Objeto1b.bmp -fuzz 20% -transparent magenta \\\n"
-         "  -background magenta -flatten -type TrueColor BMP3:Objeto1b.bmp\n"
-         "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
-         "no antialiasing.\n"
-         + gimp(pinte, "Objeto1b.bmp")},
+         "It is a JPEG picture, not a BMP.\n" + porque(conselho::salve_quase_magenta("JPEG", false)) +
+             "convert Objeto1b.bmp -fuzz 20% -transparent magenta \\\n"
+             "  -background magenta -flatten -type TrueColor BMP3:Objeto1b.bmp\n" +
+             em_linhas(conselho::borda_rosa) + "\n" + pelo_gimp(Fundo::pintado, "Objeto1b.bmp")},
         // And a WebP may hold transparency too.
         {"webp sheet", "Objeto2b.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::folha,
-         "It is a WebP picture, not a BMP.\n"
-         "Save it as a BMP the game reads, with what is nearly magenta made\n"
-         "magenta (#FF00FF), as is what is transparent: the sea shows through that\n"
-         "colour alone, and the WebP kept no colour exact. With ImageMagick, in\n"
-         "its folder:\n"
-         "convert Objeto2b.bmp -fuzz 20% -transparent magenta \\\n"
-         "  -background magenta -flatten -type TrueColor BMP3:Objeto2b.bmp\n"
-         "If a pink edge is left round the boat, paint it over with #FF00FF, with\n"
-         "no antialiasing.\n"
-         + gimp(pinte, "Objeto2b.bmp")},
+         "It is a WebP picture, not a BMP.\n" + porque(conselho::salve_quase_magenta("WebP", true)) +
+             "convert Objeto2b.bmp -fuzz 20% -transparent magenta \\\n"
+             "  -background magenta -flatten -type TrueColor BMP3:Objeto2b.bmp\n" +
+             em_linhas(conselho::borda_rosa) + "\n" + pelo_gimp(Fundo::pintado, "Objeto2b.bmp")},
         {"png sea", "mar.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Vaga::mar,
          "It is a PNG picture, not a BMP.\n" + mar_transparente + para_mar("mar.bmp", "mar.bmp") + gimp_mar},
         {"webp sea", "mar.bmp", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), Vaga::mar,
          "It is a WebP picture, not a BMP.\n" + mar_transparente + para_mar("mar.bmp", "mar.bmp") + gimp_mar},
         // A JPEG sea has nothing transparent to fill, and nothing is said of it.
         {"jpeg sea", "mar.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), Vaga::mar,
-         "It is a JPEG picture, not a BMP.\n"
-         "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
-         "convert mar.bmp -type TrueColor BMP3:mar.bmp\n" + gimp("", "mar.bmp")},
+         "It is a JPEG picture, not a BMP.\n" + porque(conselho::salve) +
+             "convert mar.bmp -type TrueColor BMP3:mar.bmp\n" + pelo_gimp(Fundo::nada, "mar.bmp")},
         // Nothing to convert from: the player's picture, wherever it is,
         // saved there again.
         {"plain text", "Objeto1b.bmp", "just some words\n", Vaga::folha,
-         "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name.\n" + da_sua("{arquivo}", "Objeto1b.bmp")},
+         "It is not a BMP image the game can read.\n" + conselho::salve_a_sua + "\n" +
+             da_sua("{arquivo}", "Objeto1b.bmp")},
         {"cut short", "Objeto1b.bmp", apoio::bytes_bmp(703, 359).substr(0, 1000), Vaga::folha,
-         "The file is cut short (1000 bytes of 758262).\n"
-         "It was not copied or saved whole: copy or save it again."},
-        {"empty", "mar.bmp", "", Vaga::mar, "The file is empty.\nCopy or save the picture there again."},
+         "The file is cut short (1000 bytes of 758262).\n" + conselho::frase(conselho::cortado)},
+        {"empty", "mar.bmp", "", Vaga::mar, "The file is empty.\n" + conselho::frase(conselho::vazio)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -197,20 +174,18 @@ TEST_F(ImagemRecusada, APictureTooLargeIsToldToCropItToWhatItsPlaceNeeds) {
     const std::string mar = do_jogador("mar.bmp", enorme.bytes());
     EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar),
               "Cannot load " + mar + ":\n"
-              "It is 800 x 5265 pixels, larger than the 4096 x 4096 the game loads.\n"
-              "Crop it to 800 x 1800, do not scale it: scaled, it would no longer\n"
-              "repeat itself every 585 rows. With ImageMagick, in its folder:\n"
-              "convert mar.bmp -crop 800x1800+0+0 +repage -type TrueColor BMP3:mar.bmp");
+              "It is 800 x 5265 pixels, larger than the 4096 x 4096 the game loads.\n" +
+                  porque(conselho::recorte_mar) +
+                  "convert mar.bmp -crop 800x1800+0+0 +repage -type TrueColor BMP3:mar.bmp");
     enorme.largura = 5000;
     enorme.altura = 359;
     const std::string folha = do_jogador("Objeto2b.bmp", enorme.bytes());
     EXPECT_EQ(texto("Objeto2b.bmp"),
               "Cannot load " + folha + ":\n"
-              "It is 5000 x 359 pixels, larger than the 4096 x 4096 the game loads.\n"
-              "Crop it, do not scale it: the game reads each frame at its place,\n"
-              "counted from the top left corner. With ImageMagick, in its folder:\n"
-              "convert Objeto2b.bmp -crop 703x359+0+0 +repage -type TrueColor \\\n"
-              "  BMP3:Objeto2b.bmp");
+              "It is 5000 x 359 pixels, larger than the 4096 x 4096 the game loads.\n" +
+                  porque(conselho::recorte_folha) +
+                  "convert Objeto2b.bmp -crop 703x359+0+0 +repage -type TrueColor \\\n"
+                  "  BMP3:Objeto2b.bmp");
 }
 
 // A sheet too small gets the template, where the game finds it: here, as in
@@ -224,19 +199,14 @@ TEST_F(ImagemRecusada, ASheetTooSmallIsPointedToTheTemplate) {
     pequena.defeito = {"the image is 600 x 300 pixels, it must be at least 703 x 359", ""};
     const std::string t = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", pequena, imagem::Vaga::folha);
     EXPECT_EQ(t, "Cannot load " + raiz + "/Arquivos/Imagens/Objeto1b.bmp:\n"
-                 "The image is 600 x 300 pixels, it must be at least 703 x 359.\n"
-                 "Stretched, its frames would fall in the wrong places. Paint the boat\n"
-                 "over the template sheet, which has each frame in its place:\n" +
-                     raiz + "/docs/modelo-folha.png\n"
-                 "and save it as a PNG.\n" + da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
+                 "The image is 600 x 300 pixels, it must be at least 703 x 359.\n" +
+                     em_linhas(conselho::modelo) + "\n" + raiz + "/docs/modelo-folha.png\n" +
+                     conselho::salve_como_png + "\n" + da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
 }
 
 // Made of copies of its top 585 rows, a sea covers the window and scrolls
 // without a jump.
-const std::string mar_alto = "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
-                             "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
-                             "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
-                             "always, and never jumps. With ImageMagick, in its folder:\n"
+const std::string mar_alto = porque(conselho::ladrilho) +
                              "convert mar.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
                              "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
                              "  BMP3:mar.bmp";
@@ -260,29 +230,27 @@ TEST_F(ImagemRecusada, ASeaTheWindowNeverReachesIsRefusedAndAShortOneNoted) {
 TEST_F(ImagemRecusada, ANearMissBesideAMissingPictureIsNamedWithWhatToDo) {
     const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     const std::string bom = apoio::bytes_bmp(703, 359);
-    const std::string renomeie = "Beside it is {outro}, which the game does not read: it reads\n"
-                                 "{nome}, spelt exactly so. Rename it, in its folder:\nmv {outro} {nome}";
+    auto renomeie = [](const std::string& outro, const std::string& nome) {
+        return em_linhas(conselho::renomeie(outro, nome)) + "\nmv " + outro + " " + nome;
+    };
     const struct {
         const char* caso;
         std::string nome, outro, bytes;
         imagem::Vaga vaga;
         std::string linhas;
     } casos[] = {
-        {"lower case", "Objeto1b.bmp", "objeto1b.bmp", bom, imagem::Vaga::folha, renomeie},
-        {"capitals", "mar.bmp", "MAR.BMP", bom, imagem::Vaga::mar,
-         "Beside it is MAR.BMP, which the game does not read: it reads mar.bmp,\n"
-         "spelt exactly so. Rename it, in its folder:\nmv MAR.BMP mar.bmp"},
-        {"a second extension", "Objeto2b.bmp", "Objeto2b.bmp.bmp", bom, imagem::Vaga::folha, renomeie},
+        {"lower case", "Objeto1b.bmp", "objeto1b.bmp", bom, imagem::Vaga::folha,
+         renomeie("objeto1b.bmp", "Objeto1b.bmp")},
+        {"capitals", "mar.bmp", "MAR.BMP", bom, imagem::Vaga::mar, renomeie("MAR.BMP", "mar.bmp")},
+        {"a second extension", "Objeto2b.bmp", "Objeto2b.bmp.bmp", bom, imagem::Vaga::folha,
+         renomeie("Objeto2b.bmp.bmp", "Objeto2b.bmp")},
         {"a PNG", "Objeto1b.bmp", "Objeto1b.png", png, imagem::Vaga::folha,
-         "Beside it is Objeto1b.png, which the game does not read: it is a PNG\n"
-         "picture, not a BMP, and the game reads Objeto1b.bmp alone.\n" + folha_transparente +
-             para_folha("Objeto1b.png", "Objeto1b.bmp") + gimp_folha},
+         em_linhas(conselho::ao_lado("Objeto1b.png", "it is a PNG picture, not a BMP", "Objeto1b.bmp")) + "\n" +
+             folha_transparente + para_folha("Objeto1b.png", "Objeto1b.bmp") + gimp_folha},
         // Nothing transparent said of a JPEG.
         {"a JPEG of the sea", "mar.bmp", "Mar.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), imagem::Vaga::mar,
-         "Beside it is Mar.jpg, which the game does not read: it is a JPEG\n"
-         "picture, not a BMP, and the game reads mar.bmp alone.\n"
-         "Save it as a BMP the game reads. With ImageMagick, in its folder:\n"
-         "convert Mar.jpg -type TrueColor BMP3:mar.bmp\n" + gimp("", "mar.bmp")},
+         em_linhas(conselho::ao_lado("Mar.jpg", "it is a JPEG picture, not a BMP", "mar.bmp")) + "\n" +
+             porque(conselho::salve) + "convert Mar.jpg -type TrueColor BMP3:mar.bmp\n" + pelo_gimp(Fundo::nada, "mar.bmp")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -292,18 +260,15 @@ TEST_F(ImagemRecusada, ANearMissBesideAMissingPictureIsNamedWithWhatToDo) {
         // Neither the other player's sheet nor a name that is another.
         std::ofstream(jogo.caminho("Objeto1c.bmp"), std::ios::binary) << bom;
         std::ofstream(jogo.caminho(c.nome == "mar.bmp" ? "Objeto1b.bmp" : "mar.bmp"), std::ios::binary) << bom;
-        std::string linhas = c.linhas;
-        for (const auto& [de, por] : {std::pair<std::string, std::string>{"{outro}", c.outro}, {"{nome}", c.nome}})
-            for (std::size_t i; (i = linhas.find(de)) != std::string::npos;) linhas.replace(i, de.size(), por);
         EXPECT_EQ(texto(c.nome, c.vaga),
-                  "Cannot load " + raiz + "/Arquivos/Imagens/" + c.nome + ":\nNo such file or directory.\n" + linhas);
+                  "Cannot load " + raiz + "/Arquivos/Imagens/" + c.nome + ":\nNo such file or directory.\n" + c.linhas);
     }
 }
 
 TEST_F(ImagemRecusada, WhatStandsInThePicturesPlaceIsNamedWithWhatToPutThere) {
     std::filesystem::create_directory(jogo.caminho("mar.bmp"));
     std::filesystem::create_symlink("/dev/null", jogo.caminho("Objeto2b.bmp"));
-    const std::string em_seu_lugar = "Remove it and put the BMP picture itself there, under the same name.";
+    const std::string em_seu_lugar = conselho::frase(conselho::em_seu_lugar);
     EXPECT_EQ(texto("mar.bmp", imagem::Vaga::mar), "Cannot load " + raiz + "/Arquivos/Imagens/mar.bmp:\n"
                                                    "It is a directory, not an image file.\n" + em_seu_lugar);
     EXPECT_EQ(texto("Objeto2b.bmp"), "Cannot load /dev/null:\nIt is a device, not an image file.\n" + em_seu_lugar);
@@ -313,7 +278,8 @@ TEST_F(ImagemRecusada, WhatStandsInThePicturesPlaceIsNamedWithWhatToPutThere) {
 TEST_F(ImagemRecusada, AMissingFileBehindALinkIsNamedAndNotTheWorkingDirectory) {
     const std::string arquivo = do_jogador("Objeto2b.bmp", "");
     std::filesystem::remove(arquivo);
-    EXPECT_EQ(texto("Objeto2b.bmp"), "Cannot load " + arquivo + ":\nNo such file or directory.\nPut the picture back there.");
+    EXPECT_EQ(texto("Objeto2b.bmp"),
+              "Cannot load " + arquivo + ":\nNo such file or directory.\n" + conselho::ponha_de_volta);
     // Relative links, through a linked folder: each followed from where it is.
     std::filesystem::remove(jogo.caminho("Objeto2b.bmp"));
     std::filesystem::create_directories(raiz + "/a/b");
@@ -321,7 +287,7 @@ TEST_F(ImagemRecusada, AMissingFileBehindALinkIsNamedAndNotTheWorkingDirectory) 
     std::filesystem::create_symlink("../c/Objeto2b.bmp", raiz + "/atalho/x.bmp");
     std::filesystem::create_symlink("../../atalho/x.bmp", jogo.caminho("Objeto2b.bmp"));
     EXPECT_EQ(texto("Objeto2b.bmp"),
-              "Cannot load " + raiz + "/a/c/Objeto2b.bmp:\nNo such file or directory.\nPut the picture back there.");
+              "Cannot load " + raiz + "/a/c/Objeto2b.bmp:\nNo such file or directory.\n" + conselho::ponha_de_volta);
 }
 
 // Paths are never broken and commands are kept whole: a long one goes on a
@@ -334,12 +300,12 @@ TEST_F(ImagemRecusada, AnUnreadableFileGetsTheCommandThatLetsTheGameReadIt) {
     ilegivel.ilegivel = true;
     ilegivel.defeito.fato = "Permission denied";
     EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", ilegivel, imagem::Vaga::mar),
-              "Cannot load " + curta + ":\nPermission denied.\nLet the game read it, in a terminal:\nchmod a+r " + curta);
+              "Cannot load " + curta + ":\nPermission denied.\n" + conselho::deixe_ler + "\nchmod a+r " + curta);
     std::string aspas = longa;
     aspas.replace(aspas.find('\''), 1, "'\\''");
     const std::string texto = mensagem::imagem_recusada("Arquivos//Imagens//Objeto1b.bmp", ilegivel, imagem::Vaga::folha);
     EXPECT_EQ(texto, "Cannot load this picture:\n" + longa +
-                         "\nPermission denied.\nLet the game read it, in a terminal:\nchmod a+r \\\n'" + aspas + "'");
+                         "\nPermission denied.\n" + conselho::deixe_ler + "\nchmod a+r \\\n'" + aspas + "'");
     EXPECT_TRUE(curtas(texto, {longa, "'" + aspas + "'"}));
     if (geteuid() != 0) GTEST_SKIP() << "only root makes a file someone else's";
     // Another's file, as `sudo cp` leaves it, in one's own folder: put back
@@ -347,9 +313,8 @@ TEST_F(ImagemRecusada, AnUnreadableFileGetsTheCommandThatLetsTheGameReadIt) {
     // anywhere, so the game as nobody shows that, in defeitos_teste.)
     ASSERT_EQ(chown(curta.c_str(), 65534, 65534), 0);
     EXPECT_EQ(mensagem::imagem_recusada("Arquivos//Imagens//mar.bmp", ilegivel, imagem::Vaga::mar),
-              "Cannot load " + curta + ":\nPermission denied.\n"
-              "It belongs to nobody, so you cannot change who may read it; remove it,\n"
-              "in a terminal:\nrm -f " + curta + "\nand copy your picture there again as yourself (without sudo).");
+              "Cannot load " + curta + ":\nPermission denied.\n" + em_linhas(conselho::remova("nobody")) +
+                  "\nrm -f " + curta + "\n" + conselho::copie_como_voce);
 }
 
 // The heading is measured in letters: 72 of them stay on one line, however
@@ -385,14 +350,15 @@ TEST_F(ImagemRecusada, OneMissingAmongTheOthersNamesWhatIsThereAndWhatIsNot) {
     std::ofstream(jogo.caminho("mar.bmp"), std::ios::binary) << bom;
     std::ofstream(jogo.caminho("Objeto1b.bmp"), std::ios::binary) << bom;
     const std::string arquivo = raiz + "/Arquivos/Imagens/Objeto2b.bmp";
-    EXPECT_EQ(texto("Objeto2b.bmp"), "Cannot load " + arquivo + ":\nNo such file or directory.\n"
-                                     "Its folder holds mar.bmp and Objeto1b.bmp but not Objeto2b.bmp: put a\n"
-                                     "picture there under that name.\n" + da_sua(arquivo));
+    EXPECT_EQ(texto("Objeto2b.bmp"),
+              "Cannot load " + arquivo + ":\nNo such file or directory.\n" +
+                  em_linhas(conselho::falta_na_pasta("mar.bmp and Objeto1b.bmp", "Objeto2b.bmp")) + "\n" +
+                  da_sua(arquivo));
     std::filesystem::remove(jogo.caminho("Objeto1b.bmp"));
     EXPECT_EQ(texto("Objeto1b.bmp"), "Cannot load " + raiz + "/Arquivos/Imagens/Objeto1b.bmp:\n"
-                                     "No such file or directory.\n"
-                                     "Its folder holds mar.bmp but not Objeto1b.bmp: put a picture there under\n"
-                                     "that name.\n" + da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
+                                     "No such file or directory.\n" +
+                                         em_linhas(conselho::falta_na_pasta("mar.bmp", "Objeto1b.bmp")) + "\n" +
+                                         da_sua(raiz + "/Arquivos/Imagens/Objeto1b.bmp"));
 }
 
 // The checked-in Markdown shows the table's recipes (receitas.h), not copies

@@ -12,7 +12,9 @@
 
 #include "Jogo.h"
 #include "apoio.h"
+#include "conselhos.h"
 #include "imagens/carrega_imagem.h"
+#include "imagens/mensagem.h"
 #include "figuras.h"
 #include "arranque/sinais.h"
 
@@ -190,17 +192,14 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
     std::ofstream(pasta.raiz() + "/docs/modelo-folha.png") << "a picture";
     const std::string boa = apoio::bytes_bmp(703, 359);
     const std::string v5 = apoio::bytes_bmp_v5(703, 359);
-    const std::string gimp = "In GIMP: with the background colour set to FF00FF, choose\n"
-                             "Image > Flatten Image; then File > Export As, as x.bmp; in the BMP\n"
-                             "options, tick \"Do not write color space information\" and, under Advanced\n"
-                             "Options, choose 24 bits (R8 G8 B8).";
+    using mensagem::em_linhas;
+    const std::string gimp = em_linhas(conselho::gimp(conselho::Fundo::magenta, "x.bmp"));
     // The player's own picture, wherever it is, saved as this file.
-    const std::string da_sua = "From a PNG of yours, here called boat.png, with ImageMagick, in its\nfolder:\n"
+    const std::string da_sua = em_linhas(conselho::da_sua("boat.png")) + "\n"
                                "convert boat.png -background magenta -flatten -type TrueColor \\\n"
                                "  BMP3:" + pasta.caminho("x.bmp") + "\n" + gimp;
-    const std::string modelo = "Stretched, its frames would fall in the wrong places. Paint the boat\n"
-                               "over the template sheet, which has each frame in its place:\n" +
-                               pasta.raiz() + "/docs/modelo-folha.png\nand save it as a PNG.\n" + da_sua;
+    const std::string modelo = em_linhas(conselho::modelo) + "\n" + pasta.raiz() + "/docs/modelo-folha.png\n" +
+                               conselho::salve_como_png + "\n" + da_sua;
     const struct {
         const char* nome;
         std::function<void()> prepara;
@@ -208,25 +207,19 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
         std::string depois;  // what follows the first line
     } casos[] = {
         {"missing", [] {}, imagem::Vaga::folha,
-         "No such file or directory.\nStart the game from the folder that holds Arquivos/Imagens/.\n"
-         "Looked for in the working directory:\n" + pasta.raiz()},
+         "No such file or directory.\n" + conselho::onde_iniciar + "\n" + conselho::procurada_em + "\n" + pasta.raiz()},
         {"empty", [&] { pasta.grava_bytes("x.bmp", ""); }, imagem::Vaga::mar,
-         "The file is empty.\nCopy or save the picture there again."},
+         "The file is empty.\n" + conselho::frase(conselho::vazio)},
         {"plain text", [&] { pasta.grava_bytes("x.bmp", "not a picture\n"); }, imagem::Vaga::folha,
-         "It is not a BMP image the game can read.\n"
-         "Save your picture as a BMP the game reads, under this name.\n" + da_sua},
+         "It is not a BMP image the game can read.\n" + conselho::salve_a_sua + "\n" + da_sua},
         {"newer header", [&] { pasta.grava_bytes("x.bmp", v5); }, imagem::Vaga::folha,
-         "Its header is 124 bytes long, a newer kind the game cannot read.\n"
-         "Save it as a BMP the game reads, with magenta (#FF00FF) behind what is\n"
-         "transparent in it: the sea shows through that colour alone. With\n"
-         "ImageMagick, in its folder:\n"
+         "Its header is 124 bytes long, a newer kind the game cannot read.\n" +
+             em_linhas(conselho::com_imagemagick(conselho::salve_folha)) + "\n"
          "convert x.bmp -background magenta -flatten -type TrueColor BMP3:x.bmp\n" + gimp},
         {"cut short", [&] { pasta.grava_bytes("x.bmp", boa.substr(0, boa.size() - 1)); }, imagem::Vaga::folha,
-         "The file is cut short (758261 bytes of 758262).\n"
-         "It was not copied or saved whole: copy or save it again."},
+         "The file is cut short (758261 bytes of 758262).\n" + conselho::frase(conselho::cortado)},
         {"a directory", [&] { std::filesystem::create_directory(pasta.caminho("x.bmp")); }, imagem::Vaga::mar,
-         "It is a directory, not an image file.\n"
-         "Remove it and put the BMP picture itself there, under the same name."},
+         "It is a directory, not an image file.\n" + conselho::frase(conselho::em_seu_lugar)},
         {"sheet one column short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(702, 359)); },
          imagem::Vaga::folha, "The image is 702 x 359 pixels, it must be at least 703 x 359.\n" + modelo},
         {"sheet one row short", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(703, 358)); }, imagem::Vaga::folha,
@@ -234,11 +227,8 @@ TEST(CarregaImagem, NamesTheFileTheFaultWhatToDoAndWhereInShortLines) {
         // Drawn from row 1200 up to row 616 at most, a sea of 616 rows is
         // never seen.
         {"sea never seen", [&] { pasta.grava_bytes("x.bmp", apoio::bytes_bmp(800, 616)); }, imagem::Vaga::mar,
-         "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n"
-         "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it\n"
-         "scrolls, jumping back every 585 rows. A sea of 800 x 1800 made of copies\n"
-         "of its top 800 x 585 (stretched to that size if smaller) covers it\n"
-         "always, and never jumps. With ImageMagick, in its folder:\n"
+         "The image is 800 x 616 pixels, and a sea must be at least 617 rows tall\nto be seen at all.\n" +
+             em_linhas(conselho::com_imagemagick(conselho::ladrilho)) + "\n"
          "convert x.bmp -crop 800x585+0+0 +repage -resize '800x585!' \\\n"
          "  -duplicate 3 -append -crop 800x1800+0+0 +repage -type TrueColor \\\n"
          "  BMP3:x.bmp"},

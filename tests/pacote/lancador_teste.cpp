@@ -27,6 +27,8 @@
 #include <X11/Xutil.h>
 
 #include "bmp_feito.h"
+#include "conselhos.h"
+#include "imagens/mensagem.h"
 #include "janela.h"
 #include "pasta_da_suite.h"
 #include "processo.h"
@@ -586,8 +588,8 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     const std::string dito = texto_da_nota(x.d(), nota);
     for (const std::string& parte :
          {p + "/Objeto2b.png\nis not used:\nthe game reads only BMP files named Objeto2b.bmp.\n",
-          std::string("With\nImageMagick, in its folder:\nconvert Objeto2b.png -background magenta -flatten -type TrueColor \\\n"
-          "  BMP3:Objeto2b.bmp\n"),
+          mensagem::em_linhas(conselho::com_imagemagick(conselho::salve_folha)) +
+              "\nconvert Objeto2b.png -background magenta -flatten -type TrueColor \\\n  BMP3:Objeto2b.bmp\n",
           p + "/objeto2b.bmp\nis not used:\nthe game reads only the name Objeto2b.bmp, spelt exactly so: rename it\n"
               "to that.\n\n",
           j + "/Objeto2b.bmp is not used:\nthe game reads your pictures only in\n" + p + "/: move it\nthere.\n\n",

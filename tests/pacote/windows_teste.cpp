@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "conselhos.h"
 #include "janela.h"
 #include "partida.h"
 #include "pasta_da_suite.h"
@@ -638,13 +639,11 @@ TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) 
     // of the player's there by its path, which the box draws whole.
     const std::string arquivo = no_windows(this->em("")) + "\\Arquivos\\Imagens\\Objeto2b.bmp";
     confere(*jogo,
-            "Cannot load this picture:\n" + arquivo + "\nNo such file or directory.\n"
-            "Its folder holds mar.bmp and Objeto1b.bmp but not Objeto2b.bmp: put a picture there under that name.\n"
-            "From a PNG of yours, here called boat.png, with ImageMagick, in its folder:\n"
-            "magick boat.png -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n"
-            "In GIMP: with the background colour set to FF00FF, choose Image > Flatten Image; then File > Export "
-            "As, as Objeto2b.bmp; in the BMP options, tick \"Do not write color space information\" and, under "
-            "Advanced Options, choose 24 bits (R8 G8 B8).",
+            "Cannot load this picture:\n" + arquivo + "\nNo such file or directory.\n" +
+                conselho::falta_na_pasta("mar.bmp and Objeto1b.bmp", "Objeto2b.bmp") + "\n" +
+                conselho::da_sua("boat.png") + "\n"
+                "magick boat.png -background magenta -flatten -type TrueColor BMP3:" + arquivo + "\n" +
+                conselho::gimp(conselho::Fundo::magenta, "Objeto2b.bmp"),
             {arquivo});
 
     // exit(-1): what a Windows caller reads (Linux keeps its low byte, 255).
@@ -681,10 +680,7 @@ TYPED_TEST(SobWine, ASeaThatLeavesBlackIsPlayedAndNotedOnceTheGameHasEnded) {
     const std::string arquivo = no_windows(this->em("")) + "\\Arquivos\\Imagens\\mar.bmp";
     confere(*jogo,
             "The sea is 800 x 1200 pixels, less than the 800 x 1800 that covers the window, so part of each pass "
-            "is black:\n" + arquivo + "\n"
-            "The window shows columns 0 to 799 and rows 616 to 1799 of the sea as it scrolls, jumping back every "
-            "585 rows. A sea of 800 x 1800 made of copies of its top 800 x 585 (stretched to that size if "
-            "smaller) covers it always, and never jumps. With ImageMagick, in its folder:\n"
+            "is black:\n" + arquivo + "\n" + conselho::com_imagemagick(conselho::ladrilho) + "\n"
             "magick mar.bmp -crop 800x585+0+0 +repage -resize 800x585! -duplicate 3 -append -crop 800x1800+0+0 "
             "+repage -type TrueColor BMP3:mar.bmp",
             {arquivo});
@@ -739,27 +735,22 @@ TEST_F(SobWineSemDesktop, TheBoxSaysWhatToDoTheWindowsWay) {
         {"from another folder", outra.caminho(), this->exe(),
          "Cannot load this picture:\n" + vazia + falta + "The pictures are beside jogo.exe, in its own folder:\n" +
              pasta + "\nbut the game was started in another. Start jogo.exe from its own folder; in a shortcut, set "
-             "\"Start in\" to that folder.\n"
-             "Looked for in the working directory:\n" + vazia,
+             "\"Start in\" to that folder.\n" +
+             conselho::procurada_em + "\n" + vazia,
          {pasta, vazia + "\\Arquivos\\Imagens\\mar.bmp", vazia}},
         {"alone", so_o_exe, "jogo.exe",
          "Cannot load this picture:\n" + so + falta +
              "If you started jogo.exe from inside the zip, extract the whole folder first (Extract All), then "
-             "start jogo.exe there.\n"
-             "Looked for in the working directory:\n" + so,
+             "start jogo.exe there.\n" +
+             conselho::procurada_em + "\n" + so,
          {so + "\\Arquivos\\Imagens\\mar.bmp", so}},
         // Its path on a line of its own; a sea's transparent part made the
         // sea's blue, in one command the box draws whole.
         {"a PNG", "", "jogo.exe",
          "Cannot load this picture:\n" + pasta + "\\Arquivos\\Imagens\\mar.bmp\n"
-             "It is a PNG picture, not a BMP.\n"
-             "Save it as a BMP the game reads, with the sea's blue behind what is transparent in it: the game "
-             "leaves magenta out of the sea too, and black would show there (put a colour of your sea in place "
-             "of #0D3F6D if you like). With ImageMagick, in its folder:\n"
-             "magick mar.bmp -background \"#0D3F6D\" -flatten -type TrueColor BMP3:mar.bmp\n"
-             "In GIMP: with the background colour set to a colour of your sea, choose Image > Flatten Image; "
-             "then File > Export As, as mar.bmp; in the BMP options, tick \"Do not write color space "
-             "information\" and, under Advanced Options, choose 24 bits (R8 G8 B8).",
+             "It is a PNG picture, not a BMP.\n" + conselho::com_imagemagick(conselho::salve_mar) + "\n"
+             "magick mar.bmp -background \"#0D3F6D\" -flatten -type TrueColor BMP3:mar.bmp\n" +
+             conselho::gimp(conselho::Fundo::mar, "mar.bmp"),
          {pasta + "\\Arquivos\\Imagens\\mar.bmp"}},
     };
     for (const auto& c : casos) {
