@@ -893,7 +893,7 @@ using janela::Retangulo;
 // The note's window once it holds still, put in its place: the same in two
 // looks half a second apart.
 std::optional<Retangulo> nota_parada(Display* d) {
-    const Window w = janela::janela_por_classe(d, "xmessage", 15s);
+    const Window w = janela::janela_por_classe(d, "xmessage", processo::paciencia);
     if (!w) return std::nullopt;
     Retangulo antes = janela::lugar(d, janela::topo(d, w));
     for (int i = 0; i < 60; ++i) {
@@ -919,9 +919,9 @@ TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItO
         janela::Servidor x(24, tamanho);
         Display* d = x.d();
         Jogo jogo(x, pasta.raiz());
-        const Window w = janela::janela_do_jogo(d, 15s);
+        const Window w = janela::janela_do_jogo(d, processo::paciencia);
         ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
-        ASSERT_TRUE(janela::espera_quadro(d, w, 15s));
+        ASSERT_TRUE(janela::espera_quadro(d, w, processo::paciencia));
         const auto nota = nota_parada(d);
         ASSERT_TRUE(nota) << "no note; stderr: " << jogo.processo->erro();
         const Retangulo janela = janela::lugar(d, janela::topo(d, w));
@@ -955,7 +955,7 @@ TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItO
             EXPECT_FALSE(agora == antes) << teclas[i % 2] << " did not move player 1: " << partida::texto(0, agora);
         }
         janela::aperta(d, "Escape");
-        EXPECT_EQ(jogo.processo->espera(10s), std::optional<int>(0)) << "Escape, the pointer where the note is";
+        EXPECT_EQ(jogo.processo->espera(processo::paciencia), std::optional<int>(0)) << "Escape, the pointer where the note is";
         janela::solta(d, "Escape");
     }
 }
@@ -969,9 +969,9 @@ TEST(Nota, GoesWithItsGameHoweverItEnds) {
     for (const int sinal : {0, SIGTERM, SIGKILL}) {
         SCOPED_TRACE(sinal ? strsignal(sinal) : "Escape");
         Jogo jogo(x, pasta.raiz());
-        const Window w = janela::janela_do_jogo(x.d(), 15s);
+        const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
         ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.processo->erro();
-        ASSERT_TRUE(janela::janela_por_classe(x.d(), "xmessage", 15s)) << "no note";
+        ASSERT_TRUE(janela::janela_por_classe(x.d(), "xmessage", processo::paciencia)) << "no note";
         // Escape held until the game ends: its loop may not have started
         // yet (under emulation it takes a while to put the note beside it).
         if (sinal) {
@@ -980,10 +980,10 @@ TEST(Nota, GoesWithItsGameHoweverItEnds) {
             XSetInputFocus(x.d(), w, RevertToPointerRoot, CurrentTime);
             janela::aperta(x.d(), "Escape");
         }
-        const bool acabou = jogo.processo->espera(60s).has_value();
+        const bool acabou = jogo.processo->espera(processo::paciencia).has_value();
         if (!sinal) janela::solta(x.d(), "Escape");
         ASSERT_TRUE(acabou) << "the game did not end";
-        EXPECT_TRUE(janela::sem_mensagem(x.d(), 5s)) << "the note outlived its game";
+        EXPECT_TRUE(janela::sem_mensagem(x.d(), processo::paciencia)) << "the note outlived its game";
     }
 }
 
@@ -1002,7 +1002,7 @@ TEST(Nota, HoldsNoDescriptorOfTheGamesAndNoBoxWritesOnTheGamesStandardError) {
         std::vector<std::string> args{"-c", "exec 3>\"$0\"; exec \"$@\"", outro};
         for (const std::string& a : processo::comando(JOGO_BIN)) args.push_back(a);
         processo::Processo jogo("/bin/sh", pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()}, args);
-        const auto nota = xmessage_em(x.nome(), 15s);
+        const auto nota = xmessage_em(x.nome(), processo::paciencia);
         ASSERT_TRUE(nota) << "no note; stderr: " << jogo.erro();
         // What each holds open, but /dev/null and the X connection: the
         // note's own files (its locale's, as it starts) are no business of
@@ -1022,17 +1022,17 @@ TEST(Nota, HoldsNoDescriptorOfTheGamesAndNoBoxWritesOnTheGamesStandardError) {
         std::set_intersection(do_jogo.begin(), do_jogo.end(), da_nota.begin(), da_nota.end(), std::back_inserter(seus));
         EXPECT_EQ(seus, std::vector<std::string>{}) << "descriptors of the game's the note holds";
         x.mata();
-        ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
+        ASSERT_TRUE(jogo.espera(processo::paciencia)) << "the game outlived its display";
         EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
     }
     std::filesystem::remove(pasta.caminho("Objeto2b.bmp"));
     janela::Servidor x;
     processo::Pasta home;
     processo::Processo jogo(JOGO_BIN, pasta.raiz(), {"HOME=" + home.caminho(), "DISPLAY=" + x.nome()});
-    const auto texto = janela::mensagem(jogo.pid(), 15s);
+    const auto texto = janela::mensagem(jogo.pid(), processo::paciencia);
     ASSERT_TRUE(texto) << "no box; stderr: " << jogo.erro();
     x.mata();
-    ASSERT_TRUE(jogo.espera(15s)) << "the game outlived its display";
+    ASSERT_TRUE(jogo.espera(processo::paciencia)) << "the game outlived its display";
     EXPECT_EQ(jogo.erro().find("X connection"), std::string::npos) << jogo.erro();
     EXPECT_EQ(jogo.erro().rfind(*texto, 0), 0u) << "the refusal first: " << jogo.erro();
 }
@@ -1052,15 +1052,15 @@ TEST(Nota, DrawsAFolderInItsOwnLetters) {
     {
         Jogo jogo(x, joao);
         ASSERT_TRUE(nota_parada(x.d())) << "no note; stderr: " << jogo.processo->erro();
-        const auto l = janela::linha_da_mensagem(jogo.processo->pid(), 5s);
+        const auto l = janela::linha_da_mensagem(jogo.processo->pid(), processo::paciencia);
         ASSERT_TRUE(l);
         linha = *l;
         ASSERT_NE(linha.back().find("/jo\u00e3o/"), std::string::npos) << linha.back();
-        nota = janela::desenho(x.d(), janela::janela_por_classe(x.d(), "xmessage", 5s));
+        nota = janela::desenho(x.d(), janela::janela_por_classe(x.d(), "xmessage", processo::paciencia));
         jogo.processo->sinaliza(SIGTERM);
-        ASSERT_TRUE(jogo.processo->espera(10s));
+        ASSERT_TRUE(jogo.processo->espera(processo::paciencia));
     }
-    ASSERT_TRUE(janela::sem_mensagem(x.d(), 5s));
+    ASSERT_TRUE(janela::sem_mensagem(x.d(), processo::paciencia));
     auto desenho = [&](const char* international) {
         std::vector<std::string> args(linha.begin() + 1, linha.end() - 1);
         for (const char* a : {"-xrm", international}) args.push_back(a);
@@ -1068,12 +1068,12 @@ TEST(Nota, DrawsAFolderInItsOwnLetters) {
         const std::string xmessage = processo::roda("command -v xmessage").texto;
         processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/",
                                  {"DISPLAY=" + x.nome(), "LC_ALL=C.UTF-8"}, args);
-        const Window w = janela::janela_por_classe(x.d(), "xmessage", 10s);
+        const Window w = janela::janela_por_classe(x.d(), "xmessage", processo::paciencia);
         if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
         const janela::Imagem img = janela::desenho(x.d(), w);
         caixa.sinaliza(SIGTERM);
-        caixa.espera(5s);
-        janela::sem_mensagem(x.d(), 5s);
+        caixa.espera(processo::paciencia);
+        janela::sem_mensagem(x.d(), processo::paciencia);
         return img;
     };
     const janela::Imagem utf8 = desenho("*international: true"), bytes = desenho("*international: false");
