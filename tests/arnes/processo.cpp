@@ -57,6 +57,17 @@ std::vector<std::string> comando(const std::string& programa) {
     return {programa};
 }
 
+bool ate(const std::function<bool()>& feito, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    for (;;) {
+        // The time first, so that the last look comes once `prazo` is up.
+        const bool tarde = relogio::now() >= fim;
+        if (feito()) return true;
+        if (tarde) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
 bool emulado() {
 #ifdef PROCESSO_EMULADOR
     return true;
@@ -224,6 +235,17 @@ char estado(pid_t pid) {
     const std::string s = conteudo("/proc/" + std::to_string(pid) + "/stat");
     const auto fecha = s.rfind(')');
     return fecha == std::string::npos || fecha + 2 >= s.size() ? 0 : s[fecha + 2];
+}
+
+std::vector<pid_t> filhos(pid_t pid) {
+    std::vector<pid_t> v;
+    std::error_code erro;
+    for (std::filesystem::directory_iterator i("/proc/" + std::to_string(pid) + "/task", erro), fim;
+         !erro && i != fim; i.increment(erro)) {
+        std::istringstream lista(conteudo(i->path() / "children"));
+        for (pid_t f = 0; lista >> f;) v.push_back(f);
+    }
+    return v;
 }
 
 long memoria(pid_t pid, const std::string& campo) {
