@@ -68,6 +68,14 @@ bool ate(const std::function<bool()>& feito, milliseconds prazo) {
     }
 }
 
+void sinais_de_jogador(const std::vector<int>& ignorados) {
+    sigset_t nenhum;
+    sigemptyset(&nenhum);
+    sigprocmask(SIG_SETMASK, &nenhum, nullptr);
+    for (int s = 1; s < NSIG; ++s)
+        signal(s, std::find(ignorados.begin(), ignorados.end(), s) == ignorados.end() ? SIG_DFL : SIG_IGN);
+}
+
 bool emulado() {
 #ifdef PROCESSO_EMULADOR
     return true;
@@ -113,16 +121,7 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
     if (pid_ == 0) {
         close(exec[0]);
         if (inicio.grupo) setpgid(0, 0);
-        // As a player's shell starts a program, whatever started the tests
-        // (nohup ignores HUP, a shell's background job INT and QUIT): every
-        // signal let through and left to its default, but those asked for.
-        sigset_t nenhum;
-        sigemptyset(&nenhum);
-        sigprocmask(SIG_SETMASK, &nenhum, nullptr);
-        for (int s = 1; s < NSIG; ++s)
-            signal(s, std::find(inicio.ignorados.begin(), inicio.ignorados.end(), s) == inicio.ignorados.end()
-                          ? SIG_DFL
-                          : SIG_IGN);
+        sinais_de_jogador(inicio.ignorados);
         rlimit core{0, 0};
         if (inicio.nucleo) {
             // Root may raise the hard limit; anyone the soft one up to it.

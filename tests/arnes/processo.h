@@ -47,6 +47,12 @@ struct Inicio {
     std::vector<int> ignorados;
 };
 
+// In a child just forked, before its exec: every signal let through and at
+// its default but `ignorados`, as a player's shell starts a program,
+// whatever started the tests (nohup ignores HUP, a shell's background job
+// INT and QUIT).
+void sinais_de_jogador(const std::vector<int>& ignorados = {});
+
 // One run of a program, started through comando(), standard output and
 // error kept in files; it throws if the program cannot be started, and never
 // waits for or signals any process but its own (or its own group).

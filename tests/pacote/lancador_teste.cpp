@@ -411,6 +411,7 @@ public:
         argv.push_back(nullptr);
         pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
+            processo::sinais_de_jogador();
             rlimit nucleo{RLIM_INFINITY, RLIM_INFINITY};
             if (setrlimit(RLIMIT_CORE, &nucleo) != 0 && getrlimit(RLIMIT_CORE, &nucleo) == 0) {
                 nucleo.rlim_cur = nucleo.rlim_max;
