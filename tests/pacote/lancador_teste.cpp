@@ -764,22 +764,24 @@ TEST_F(Lancador, AKeyWithThePointerAnywhereOverTheGameReachesItWhileTheNoteIsUp)
             EXPECT_FALSE(nota.cruza(jogo_)) << "the note over the game, with room beside it";
         const std::vector<std::pair<int, int>> pontos = janela::pontos_sobre(jogo_);
         XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-        const char* teclas[] = {"Right", "Left"};
-        for (std::size_t i = 0; i < pontos.size(); ++i) {
-            const auto [px, py] = pontos[i];
+        const Caixa inicio = onde(janela::captura(d, w), cor_verde);
+        for (const auto& [px, py] : pontos) {
             SCOPED_TRACE("the pointer at " + std::to_string(px) + ", " + std::to_string(py));
             XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, px, py);
             XSync(d, False);
             const Caixa barco = onde(janela::captura(d, w), cor_verde);
-            janela::aperta(d, teclas[i % 2]);
+            // Back towards where it started, however far the last key took
+            // it: player 2, just right of there, would block it.
+            const char* tecla = barco.x0 + barco.x1 > inicio.x0 + inicio.x1 ? "Left" : "Right";
+            janela::aperta(d, tecla);
             Caixa agora = barco;
             processo::ate([&] {
                 agora = onde(janela::captura(d, w), cor_verde);
                 return agora.x0 != barco.x0 || agora.y1 - agora.y0 != barco.y1 - barco.y0;
             });
-            janela::solta(d, teclas[i % 2]);
+            janela::solta(d, tecla);
             EXPECT_FALSE(agora.x0 == barco.x0 && agora.y1 - agora.y0 == barco.y1 - barco.y0)
-                << teclas[i % 2] << " did not reach the game: player 1 at " << texto(agora);
+                << tecla << " did not reach the game: player 1 at " << texto(agora);
         }
         EXPECT_EQ(sai(d, jogo), std::optional<int>(0)) << "Escape did not reach the game";
     }
