@@ -2,9 +2,11 @@
 // kill(-1) ends every process on the machine, so the harness is built here
 // with fork, kill and waitpid wrapped: a fork can be made to fail, and every
 // process it would signal or wait for is seen (and kill(-1) never sent).
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -104,7 +106,7 @@ TEST_F(Arnes, AProcessWaitsForAndSignalsOnlyItsOwnChild) {
     pid_t filho = 0;
     {
         processo::Processo termina("/bin/sh", "/", {}, {"-c", "exit 3"});
-        EXPECT_EQ(termina.espera(10s), 3);
+        EXPECT_EQ(termina.espera(processo::paciencia), 3);
         processo::Processo dorme("/bin/sleep", "/", {}, {"30"});
         filho = dorme.pid();
         EXPECT_TRUE(dorme.vivo());
@@ -116,6 +118,37 @@ TEST_F(Arnes, AProcessWaitsForAndSignalsOnlyItsOwnChild) {
     EXPECT_TRUE(vizinho.vivo());
 }
 
+// The children of a process are those of each of its threads: a child
+// started from another thread is one of them too.
+TEST_F(Arnes, TheChildrenOfAProcessAreThoseOfEachOfItsThreads) {
+    processo::Processo aqui("/bin/sleep", "/", {}, {"30"});
+    std::promise<pid_t> la;
+    std::promise<void> fim;
+    std::thread fio([&] {
+        processo::Processo p("/bin/sleep", "/", {}, {"30"});
+        la.set_value(p.pid());
+        fim.get_future().wait();
+    });
+    const pid_t outro = la.get_future().get();
+    const std::vector<pid_t> filhos = processo::filhos(getpid());
+    fim.set_value();
+    fio.join();
+    for (const pid_t p : {aqui.pid(), outro})
+        EXPECT_TRUE(std::find(filhos.begin(), filhos.end(), p) != filhos.end()) << p << " is not among the children";
+}
+
+// A wait looks until what it waits for holds, the last time once its time
+// is up: what holds by then is seen, even with no time to wait at all.
+TEST(Ate, LooksUntilItHoldsTheLastTimeOnceItsTimeIsUp) {
+    int vezes = 0;
+    EXPECT_TRUE(processo::ate([&] { return ++vezes == 3; }));
+    EXPECT_EQ(vezes, 3);
+    EXPECT_TRUE(processo::ate([] { return true; }, 0ms));
+    const auto fim = std::chrono::steady_clock::now() + 50ms;
+    EXPECT_TRUE(processo::ate([&] { return std::chrono::steady_clock::now() >= fim; }, 50ms));
+    EXPECT_FALSE(processo::ate([] { return false; }, 50ms));
+}
+
 TEST_F(Arnes, TheProgramGetsItsArgumentsAndEnvironment) {
     setenv("JOGO_ARNES_FICA", "kept", 1);
     setenv("JOGO_ARNES_SAI", "removed", 1);
@@ -123,7 +156,7 @@ TEST_F(Arnes, TheProgramGetsItsArgumentsAndEnvironment) {
                          {"-c", "printf '%s|%s|%s|%s|%s' \"$JOGO_ARNES_NOVA\" \"$JOGO_ARNES_FICA\" "
                                 "\"${JOGO_ARNES_SAI-unset}\" \"$1\" \"$PWD\"",
                           "sh", "one arg"});
-    ASSERT_EQ(p.espera(10s), 0) << p.erro();
+    ASSERT_EQ(p.espera(processo::paciencia), 0) << p.erro();
     EXPECT_EQ(p.saida(), "a b=c|kept|unset|one arg|/tmp");
     unsetenv("JOGO_ARNES_FICA");
     unsetenv("JOGO_ARNES_SAI");
@@ -147,7 +180,7 @@ TEST_F(Arnes, AProcessStartedIgnoringSignalsIgnoresThem) {
     processo::Inicio inicio;
     inicio.ignorados = {SIGINT, SIGQUIT};
     processo::Processo p("/bin/sh", "/", {}, {"-c", "kill -INT $$; kill -QUIT $$; echo still here"}, inicio);
-    EXPECT_EQ(p.espera(10s), 0);
+    EXPECT_EQ(p.espera(processo::paciencia), 0);
     EXPECT_EQ(p.saida(), "still here\n");
 }
 

@@ -57,6 +57,25 @@ std::vector<std::string> comando(const std::string& programa) {
     return {programa};
 }
 
+bool ate(const std::function<bool()>& feito, milliseconds prazo) {
+    const auto fim = relogio::now() + prazo;
+    for (;;) {
+        // The time first, so that the last look comes once `prazo` is up.
+        const bool tarde = relogio::now() >= fim;
+        if (feito()) return true;
+        if (tarde) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+void sinais_de_jogador(const std::vector<int>& ignorados) {
+    sigset_t nenhum;
+    sigemptyset(&nenhum);
+    sigprocmask(SIG_SETMASK, &nenhum, nullptr);
+    for (int s = 1; s < NSIG; ++s)
+        signal(s, std::find(ignorados.begin(), ignorados.end(), s) == ignorados.end() ? SIG_DFL : SIG_IGN);
+}
+
 bool emulado() {
 #ifdef PROCESSO_EMULADOR
     return true;
@@ -102,16 +121,7 @@ Processo::Processo(const std::string& programa, const std::string& pasta, const 
     if (pid_ == 0) {
         close(exec[0]);
         if (inicio.grupo) setpgid(0, 0);
-        // As a player's shell starts a program, whatever started the tests
-        // (nohup ignores HUP, a shell's background job INT and QUIT): every
-        // signal let through and left to its default, but those asked for.
-        sigset_t nenhum;
-        sigemptyset(&nenhum);
-        sigprocmask(SIG_SETMASK, &nenhum, nullptr);
-        for (int s = 1; s < NSIG; ++s)
-            signal(s, std::find(inicio.ignorados.begin(), inicio.ignorados.end(), s) == inicio.ignorados.end()
-                          ? SIG_DFL
-                          : SIG_IGN);
+        sinais_de_jogador(inicio.ignorados);
         rlimit core{0, 0};
         if (inicio.nucleo) {
             // Root may raise the hard limit; anyone the soft one up to it.
@@ -224,6 +234,17 @@ char estado(pid_t pid) {
     const std::string s = conteudo("/proc/" + std::to_string(pid) + "/stat");
     const auto fecha = s.rfind(')');
     return fecha == std::string::npos || fecha + 2 >= s.size() ? 0 : s[fecha + 2];
+}
+
+std::vector<pid_t> filhos(pid_t pid) {
+    std::vector<pid_t> v;
+    std::error_code erro;
+    for (std::filesystem::directory_iterator i("/proc/" + std::to_string(pid) + "/task", erro), fim;
+         !erro && i != fim; i.increment(erro)) {
+        std::istringstream lista(conteudo(i->path() / "children"));
+        for (pid_t f = 0; lista >> f;) v.push_back(f);
+    }
+    return v;
 }
 
 long memoria(pid_t pid, const std::string& campo) {

@@ -3,6 +3,7 @@
 // waited for and signalled only while it is ours, a shell command's output,
 // and temporary folders.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ using std::chrono::milliseconds;
 // end): long enough for a loaded two-core machine, under the emulator or
 // Wine too. Only a test that fails waits it out.
 inline constexpr milliseconds paciencia{120000};
+
+// Looks every 20 ms until `feito` holds or `prazo` is up, the last look
+// once it is; whether it held.
+bool ate(const std::function<bool()>& feito, milliseconds prazo = paciencia);
 
 // The command line that starts a program. A cross build's own programs
 // cannot be run by the kernel (no binfmt is registered for them), so they
@@ -41,6 +46,12 @@ struct Inicio {
     // starts a program; all others it starts with their default action.
     std::vector<int> ignorados;
 };
+
+// In a child just forked, before its exec: every signal let through and at
+// its default but `ignorados`, as a player's shell starts a program,
+// whatever started the tests (nohup ignores HUP, a shell's background job
+// INT and QUIT).
+void sinais_de_jogador(const std::vector<int>& ignorados = {});
 
 // One run of a program, started through comando(), standard output and
 // error kept in files; it throws if the program cannot be started, and never
@@ -90,6 +101,8 @@ std::string aspas(const std::string& s);  // single-quoted for the shell
 std::string conteudo(const std::string& caminho);
 // A process's state letter (R, S, T, Z...), or 0 once it is gone.
 char estado(pid_t pid);
+// The children of a process, those of each of its threads.
+std::vector<pid_t> filhos(pid_t pid);
 // A size in KiB from a process's /proc status ("VmRSS", "VmHWM"), or -1.
 long memoria(pid_t pid, const std::string& campo);
 

@@ -46,10 +46,6 @@ int vezes(int padrao) {
 #endif
 }
 
-// A run that has not ended this long after what should end it has hung;
-// long enough for any sound one, emulated on a busy machine.
-constexpr milliseconds prazo = 20s;
-
 constexpr int de_fim[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Standard error as the game wrote it: under the emulator, a program that
@@ -160,7 +156,7 @@ protected:
         const bool quadro = primeiro_quadro(jogo, x.d());
         const auto t = std::chrono::duration_cast<std::chrono::microseconds>(relogio::now() - t0);
         janela::aperta(x.d(), "Escape");
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         janela::solta(x.d(), "Escape");
         EXPECT_TRUE(quadro) << "no first frame; stderr: " << jogo.erro();
         EXPECT_EQ(status, 0) << jogo.erro();
@@ -192,7 +188,7 @@ protected:
     // Once the keymap changes keep the library's event thread busy (ten of
     // them have come), a moment at random in the next 80 ms.
     void nas_mudancas(const janela::MudancasDeMapa& mapas) {
-        const auto fim = relogio::now() + prazo;
+        const auto fim = relogio::now() + processo::paciencia;
         while (mapas.quantas() < 10 && relogio::now() < fim) std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(ao_acaso(80ms));
     }
@@ -234,7 +230,7 @@ TEST_P(SinalNoArranque, EndsTheGameByItWithEverythingReleasedAndNoCore) {
         }
         jogo.sinaliza(sinal);
         enviados += sigabbrev_np(sinal);
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         const std::string erro = do_jogo(jogo.erro());
         const bool nucleo = jogo.despejou_nucleo();
         // Sent before the game's first instruction (while the system loads
@@ -275,7 +271,7 @@ TEST_F(Momentos, EscapeWhileTheKeymapChangesEndsWithZeroAndLeavesTheServerAsItWa
         janela::MudancasDeMapa mapas(x.nome());
         nas_mudancas(mapas);
         janela::aperta(x.d(), "Escape");
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         janela::solta(x.d(), "Escape");
         XSync(x.d(), False);
         const std::string depois = janela::ajustes(x.d());
@@ -311,7 +307,7 @@ TEST_F(Momentos, EscapeHeldAsTheGameStartsIsSeenThoughTheKeymapChanges) {
             }
             janela::aperta(x.d(), "Escape");
         }
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         janela::solta(x.d(), "Escape");
         c.anota(desfecho(status, jogo.despejou_nucleo()), status == 0,
                 std::string(antes ? "held before the start; " : "pressed as the window showed; ") +
@@ -381,11 +377,10 @@ TEST_F(Momentos, SteeringKeysHeldAsTheGameStartsAreSeenThoughTheKeymapChanges) {
             cena = partida::le(janela::captura(x.d(), w));
             return foi(r, cena.jogador[0], 0) && foi(r, cena.jogador[1], 1);
         };
-        // A key unseen is lost, as an Escape is: as long to tell.
-        const bool visto = quadro && ate(jogo, foram, prazo);
+        const bool visto = quadro && ate(jogo, foram);
         for (const char* t : r.teclas) janela::solta(x.d(), t);
         janela::aperta(x.d(), "Escape");
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         janela::solta(x.d(), "Escape");
         c.anota(teclas + (visto ? " seen, " : " not seen, ") + desfecho(status, jogo.despejou_nucleo()),
                 visto && status == 0,
@@ -442,7 +437,7 @@ TEST_F(Momentos, ASignalToTheGroupOrOkWhileTheBoxIsUpEndsTheGameAndLeavesNoCore)
         const int sinal = i % 5 < 4 ? de_fim[i % 5] : 0;
         if (sinal) jogo.sinaliza_grupo(sinal);
         else janela::fecha_mensagem(x.d(), processo::paciencia);
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         const bool sem_caixa = janela::sem_mensagem(x.d(), processo::paciencia);
         const int deixados = nucleos(pasta.raiz());
         c.anota(desfecho(status, jogo.despejou_nucleo()) + (deixados ? ", a core left in its folder" : "") +
@@ -505,7 +500,7 @@ TEST_F(Momentos, ASignalOnceTheGameEndsChangesNothingAndLeavesNoCore) {
                     esperado = 1000 + SIGHUP;
                 }
             }
-            const auto status = jogo.espera(prazo);
+            const auto status = jogo.espera(processo::paciencia);
             if (caso.como == Como::escape) janela::solta(x.d(), "Escape");
             const std::string erro = do_jogo(jogo.erro());
             const std::string enviado = std::string("sinal_no_fim: ") + sigabbrev_np(tarde) + "\n";
@@ -529,7 +524,7 @@ TEST_F(Momentos, TheXServerGoneDuringTheStartEndsTheGameWith255) {
         processo::Processo jogo(JOGO_BIN, pasta.raiz(), env(outro), {}, processo::Inicio{true});
         std::this_thread::sleep_for(ao_acaso(t));
         outro.mata();
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         const std::string erro = jogo.erro();
         c.anota(desfecho(status, jogo.despejou_nucleo()),
                 status == 255 && !erro.empty() && erro.back() == '\n' && erro.find("XIO") == std::string::npos,
@@ -550,7 +545,7 @@ TEST_F(Momentos, TheXServerGoneInPlayEndsTheGameWith255AndALine) {
         }
         std::this_thread::sleep_for(ao_acaso(100ms));
         outro.mata();
-        const auto status = jogo.espera(prazo);
+        const auto status = jogo.espera(processo::paciencia);
         c.anota(desfecho(status, jogo.despejou_nucleo()),
                 status == 255 && jogo.erro() == "jogo: the connection to the X display was lost.\n",
                 "stderr: " + jogo.erro());

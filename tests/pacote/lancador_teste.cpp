@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 
 using janela::Cor;
 using processo::aspas;
+using processo::paciencia;
 using processo::roda;
 using processo::Saida;
 
@@ -80,14 +81,13 @@ std::string programa_de(pid_t p) {
 // Whether process `p` has ended (gone, or a zombie nobody reaps), and the
 // window it showed, if any, with it, within `prazo`.
 bool acabou(pid_t p, std::chrono::milliseconds prazo, Display* d = nullptr, Window w = 0) {
-    const auto fim = std::chrono::steady_clock::now() + prazo;
-    do {
-        const char s = processo::estado(p);
-        XWindowAttributes a;
-        if ((s == 0 || s == 'Z' || s == 'X') && (w == 0 || !XGetWindowAttributes(d, w, &a))) return true;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < fim);
-    return false;
+    return processo::ate(
+        [&] {
+            const char s = processo::estado(p);
+            XWindowAttributes a;
+            return (s == 0 || s == 'Z' || s == 'X') && (w == 0 || !XGetWindowAttributes(d, w, &a));
+        },
+        prazo);
 }
 
 // The top-level windows shown, bottom to top.
@@ -119,10 +119,18 @@ std::vector<Window> notas(Display* d) {
 }
 
 std::vector<Window> espera_notas(Display* d, std::chrono::milliseconds prazo) {
-    const auto fim = std::chrono::steady_clock::now() + prazo;
     std::vector<Window> v;
-    while ((v = notas(d)).empty() && std::chrono::steady_clock::now() < fim) std::this_thread::sleep_for(20ms);
+    processo::ate([&] { return !(v = notas(d)).empty(); }, prazo);
     return v;
+}
+
+// The notes shown for the game `jogo` once it has drawn its first frame.
+// Whatever shows one is the game's child by then: the launcher starts its
+// companion just before the game takes its place, and the game starts its
+// own as it reads its pictures. So with no child no note ever comes, and
+// with one, its note is waited for.
+std::vector<Window> notas_do_jogo(Display* d, pid_t jogo) {
+    return processo::filhos(jogo).empty() ? notas(d) : espera_notas(d, paciencia);
 }
 
 // What a note says: xmessage's text is the last word of its command line,
@@ -262,7 +270,7 @@ private:
 // Escape held until the game ends; its status.
 std::optional<int> sai(Display* d, processo::Processo& jogo) {
     janela::aperta(d, "Escape");
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(paciencia);
     janela::solta(d, "Escape");
     return status;
 }
@@ -301,7 +309,7 @@ struct EmJogo {
     EmJogo(const std::string& lancador, std::vector<std::string> env) {
         env.push_back("DISPLAY=" + x.nome());
         jogo.emplace(lancador, "/", env);
-        w = janela::janela_do_jogo(x.d(), 15s);
+        w = janela::janela_do_jogo(x.d(), paciencia);
     }
 };
 
@@ -313,14 +321,14 @@ TEST_P(Sinal, ReachesTheGameItselfWhichEndsByIt) {
     grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     EmJogo e(lancador(), ambiente("DISPLAY"));
     ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
-    ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s)) << "nothing drawn";
+    ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, paciencia)) << "nothing drawn";
     EXPECT_EQ(programa_de(e.jogo->pid()), programa()) << "the launcher did not hand over to the game";
 
     ASSERT_EQ(kill(e.jogo->pid(), GetParam()), 0);
-    const auto status = e.jogo->espera(10s);
+    const auto status = e.jogo->espera(paciencia);
     ASSERT_TRUE(status) << "the game is still running";
     EXPECT_EQ(*status, 1000 + GetParam());
-    EXPECT_TRUE(acabou(e.jogo->pid(), 5s, e.x.d(), e.w)) << "its window is still up";
+    EXPECT_TRUE(acabou(e.jogo->pid(), paciencia, e.x.d(), e.w)) << "its window is still up";
 }
 
 // The same while the game's box is up, over a player's broken picture: the
@@ -329,16 +337,16 @@ TEST_P(Sinal, EndsTheGameAndItsMessageBoxToo) {
     grava(propria("Objeto1b.bmp"), "not a picture\n");
     janela::Servidor x;
     processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
-    ASSERT_TRUE(janela::mensagem(jogo.pid(), 15s)) << "no message box of the game's; stderr: " << jogo.erro();
-    const std::string lista = "/proc/" + std::to_string(jogo.pid()) + "/task/" + std::to_string(jogo.pid()) + "/children";
-    pid_t caixa = -1;
-    ASSERT_TRUE(std::istringstream(processo::conteudo(lista)) >> caixa);
+    ASSERT_TRUE(janela::mensagem(jogo.pid(), paciencia)) << "no message box of the game's; stderr: " << jogo.erro();
+    const std::vector<pid_t> filhos = processo::filhos(jogo.pid());
+    ASSERT_FALSE(filhos.empty());
+    const pid_t caixa = filhos.front();
 
     ASSERT_EQ(kill(jogo.pid(), GetParam()), 0);
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(paciencia);
     ASSERT_TRUE(status) << "the game is still running";
     EXPECT_EQ(*status, 1000 + GetParam());
-    EXPECT_TRUE(acabou(caixa, 5s)) << "the box outlived its game";
+    EXPECT_TRUE(acabou(caixa, paciencia)) << "the box outlived its game";
 }
 
 // Before it hands over, the signal ends the launcher itself with 128 + the
@@ -358,11 +366,10 @@ TEST_P(Sinal, EndsTheLauncherByItWithNoCoreBeforeItHandsOver) {
     processo::Inicio inicio;
     inicio.nucleo = inicio.grupo = true;
     processo::Processo l(lancador(), onde.caminho(), env, {}, inicio);
-    for (int i = 0; i < 500 && !fs::exists(marca); ++i) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(fs::exists(marca)) << "the launcher ran no readlink; stderr: " << l.erro();
+    ASSERT_TRUE(processo::ate([&] { return fs::exists(marca); })) << "the launcher ran no readlink; stderr: " << l.erro();
 
     l.sinaliza_grupo(GetParam());
-    const auto status = l.espera(10s);
+    const auto status = l.espera(paciencia);
     ASSERT_TRUE(status) << "the launcher is still running";
     EXPECT_EQ(*status, 128 + GetParam()) << l.erro();
     EXPECT_FALSE(l.despejou_nucleo());
@@ -382,13 +389,16 @@ TEST_P(Ignorado, StartedIgnoringOneTheGameIgnoresItToo) {
     janela::Servidor x;
     processo::Processo jogo("/usr/bin/env", "/", ambiente("DISPLAY=" + x.nome()),
                             {std::string("--ignore-signal=") + sigabbrev_np(ignorado), lancador()});
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    const Window w = janela::janela_do_jogo(x.d(), paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, paciencia));
     ASSERT_EQ(kill(jogo.pid(), ignorado), 0);
+    // Frames drawn after it: the signal has come, and a game it ends stops
+    // drawing at once and closes its window.
+    janela::espera_quadros(x.d(), w, 3, paciencia);
     EXPECT_FALSE(acabou(jogo.pid(), 1s, x.d(), w)) << sigabbrev_np(ignorado) << " ended the game";
     ASSERT_EQ(kill(jogo.pid(), outro), 0);
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(paciencia);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1000 + outro);
 }
@@ -413,6 +423,7 @@ public:
         argv.push_back(nullptr);
         pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
+            processo::sinais_de_jogador();
             rlimit nucleo{RLIM_INFINITY, RLIM_INFINITY};
             if (setrlimit(RLIMIT_CORE, &nucleo) != 0 && getrlimit(RLIMIT_CORE, &nucleo) == 0) {
                 nucleo.rlim_cur = nucleo.rlim_max;
@@ -469,9 +480,12 @@ std::string tamanho_de_nucleo(pid_t p) {
 
 // The shell's one child, the launcher that became the game, once it is there.
 pid_t jogo_da_concha(pid_t concha) {
-    const std::string lista = "/proc/" + std::to_string(concha) + "/task/" + std::to_string(concha) + "/children";
     pid_t p = -1;
-    for (int i = 0; i < 250 && !(std::istringstream(processo::conteudo(lista)) >> p); ++i) std::this_thread::sleep_for(20ms);
+    processo::ate([&] {
+        const std::vector<pid_t> filhos = processo::filhos(concha);
+        if (!filhos.empty()) p = filhos.front();
+        return p > 0;
+    });
     return p;
 }
 
@@ -486,8 +500,8 @@ struct NaConcha {
     NaConcha(const std::string& lancador, const std::string& home)
         : c(pasta.caminho(), {"HOME=" + home, "DISPLAY=" + x.nome()}) {
         c.digita(aspas(lancador) + "\n");
-        w = janela::janela_do_jogo(x.d(), 15s);
-        if (w != 0 && janela::espera_quadro(x.d(), w, 10s)) jogo = jogo_da_concha(c.pid());
+        w = janela::janela_do_jogo(x.d(), paciencia);
+        if (w != 0 && janela::espera_quadro(x.d(), w, paciencia)) jogo = jogo_da_concha(c.pid());
     }
 };
 
@@ -503,15 +517,15 @@ TEST_P(Terminal, TheKeyInTheShellsTerminalEndsTheGame) {
     NaConcha n(lancador(), home.caminho());
     auto& [x, pasta, c, w, jogo] = n;
     ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
-    ASSERT_FALSE(espera_notas(x.d(), 10s).empty()) << "no note";
+    ASSERT_FALSE(espera_notas(x.d(), paciencia).empty()) << "no note";
     // The game may dump core as the shell lets it: the launcher, which
     // lets nothing of its own, gave the game the shell's size back.
     EXPECT_EQ(tamanho_de_nucleo(jogo), tamanho_de_nucleo(c.pid()));
 
     c.digita(std::string(1, tecla));
-    EXPECT_TRUE(acabou(jogo, 10s, x.d(), w)) << "the game is still running";
+    EXPECT_TRUE(acabou(jogo, paciencia, x.d(), w)) << "the game is still running";
     c.digita("echo \"status $?\"\n");
-    EXPECT_TRUE(c.mostra("status " + std::to_string(128 + sinal), 10s)) << c.tela();
+    EXPECT_TRUE(c.mostra("status " + std::to_string(128 + sinal), paciencia)) << c.tela();
     EXPECT_TRUE(fs::is_empty(pasta.caminho())) << "a core: " << entradas(pasta.caminho()).front();
     EXPECT_EQ(std::count_if(fs::directory_iterator(home.caminho() + "/.cache/jogo"), fs::directory_iterator(),
                             [](const auto& e) { return e.path().filename().string().rfind("core", 0) == 0; }),
@@ -531,27 +545,21 @@ TEST_F(Lancador, CtrlZInTheShellsTerminalStopsTheGameAndFgResumesIt) {
     ASSERT_EQ(programa_de(jogo), programa()) << "no game drawing; the terminal: " << c.tela();
 
     c.digita("\x1a");
-    for (int i = 0; i < 250 && processo::estado(jogo) != 'T'; ++i) std::this_thread::sleep_for(20ms);
+    processo::ate([&n] { return processo::estado(n.jogo) == 'T'; });
     ASSERT_EQ(processo::estado(jogo), 'T') << "the game was not stopped; the terminal: " << c.tela();
     c.digita("fg\n");
-    for (int i = 0; i < 250 && processo::estado(jogo) == 'T'; ++i) std::this_thread::sleep_for(20ms);
+    processo::ate([&n] { return processo::estado(n.jogo) != 'T'; });
     ASSERT_NE(processo::estado(jogo), 'T') << "fg did not resume the game; the terminal: " << c.tela();
     // The sea scrolls again.
     const janela::Imagem antes = janela::captura(x.d(), w);
-    bool mudou = false;
-    for (int i = 0; i < 250 && !mudou; ++i) {
-        std::this_thread::sleep_for(20ms);
-        const janela::Imagem agora = janela::captura(x.d(), w);
-        mudou = !std::equal(agora.px.begin(), agora.px.end(), antes.px.begin(), antes.px.end(),
-                            [](const Cor& a, const Cor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; });
-    }
+    const bool mudou = processo::ate([&] { return !(janela::captura(n.x.d(), n.w) == antes); });
     EXPECT_TRUE(mudou) << "the game shows the same picture";
     janela::aperta(x.d(), "Escape");
-    const bool fim = acabou(jogo, 10s, x.d(), w);
+    const bool fim = acabou(jogo, paciencia, x.d(), w);
     janela::solta(x.d(), "Escape");
     ASSERT_TRUE(fim) << "Escape did not end the game";
     c.digita("echo \"status $?\"\n");
-    EXPECT_TRUE(c.mostra("status 0", 10s)) << c.tela();
+    EXPECT_TRUE(c.mostra("status 0", paciencia)) << c.tela();
 }
 
 // Near misses of the game's names (the case, the extension) and pictures
@@ -575,10 +583,10 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     auto env = ambiente("DISPLAY=" + x.nome());
     env.front() = "HOME=" + casa;
     processo::Processo jogo(lancador(), "/", env);
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    const Window w = janela::janela_do_jogo(x.d(), paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
-    const auto vistas = espera_notas(x.d(), 10s);
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, paciencia));
+    const auto vistas = espera_notas(x.d(), paciencia);
     ASSERT_EQ(vistas.size(), 1u) << "stderr: " << jogo.erro();
     const Window nota = vistas.front();
 
@@ -610,8 +618,7 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     EXPECT_TRUE(abaixo < acima) << "the game's window covers the note";
     // Mapped is not yet drawn: xmessage paints on its first expose.
     int tinta_da_nota = 0;
-    for (int i = 0; i < 250 && (tinta_da_nota = tinta(janela::captura(x.d(), nota))) <= 1000; ++i)
-        std::this_thread::sleep_for(20ms);
+    processo::ate([&] { return (tinta_da_nota = tinta(janela::captura(x.d(), nota))) > 1000; });
     EXPECT_GT(tinta_da_nota, 1000) << "the note's text is not drawn";
     XWMHints* dicas = XGetWMHints(x.d(), nota);
     ASSERT_NE(dicas, nullptr);
@@ -624,7 +631,7 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     XUnmapWindow(x.d(), nota);
     XMapWindow(x.d(), nota);
     XSync(x.d(), False);
-    for (int i = 0; i < 250 && g.mapeou(nota) == vezes; ++i) std::this_thread::sleep_for(20ms);
+    processo::ate([&] { return g.mapeou(nota) > vezes; });
     ASSERT_GT(g.mapeou(nota), vezes);
 
     // The player's sea and boat, and the boat goes left at the arrow key.
@@ -634,9 +641,13 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
     const Caixa barco = onde(antes, cor_verde);
     EXPECT_EQ(barco.x1 - barco.x0 + 1, 65) << texto(barco);
     EXPECT_EQ(barco.y1 - barco.y0 + 1, 177) << texto(barco);
-    janela::segura(x.d(), {"Left"}, 300ms);
-    const Caixa depois = onde(janela::captura(x.d(), w), cor_verde);
+    janela::aperta(x.d(), "Left");
+    Caixa depois = barco;
+    processo::ate([&] { return (depois = onde(janela::captura(x.d(), w), cor_verde)).x0 < barco.x0; });
+    janela::solta(x.d(), "Left");
     EXPECT_LT(depois.x0, barco.x0) << "the boat did not go left: " << texto(barco) << " then " << texto(depois);
+    // Long after the note came, and after frames that followed the game's
+    // keys: a second would have come with it.
     EXPECT_EQ(notas(x.d()).size(), 1u) << "the note went away, or came again";
 
     const auto status = sai(x.d(), jogo);
@@ -648,9 +659,7 @@ TEST_F(Lancador, ShowsNearMissesOnScreenWhileTheGamePlaysWithThePlayersPictures)
 
 // The launcher's note, in the game's own box: it goes with its game.
 bool sem_notas(Display* d, std::chrono::milliseconds prazo) {
-    const auto fim = std::chrono::steady_clock::now() + prazo;
-    while (!notas(d).empty() && std::chrono::steady_clock::now() < fim) std::this_thread::sleep_for(20ms);
-    return notas(d).empty();
+    return processo::ate([&] { return notas(d).empty(); }, prazo);
 }
 
 class FimDoJogo : public Lancador, public ::testing::WithParamInterface<int> {};
@@ -664,22 +673,24 @@ TEST_P(FimDoJogo, TheNoteGoesWithItsGameAndANewStartShowsNone) {
     const auto env = ambiente("DISPLAY=" + x.nome());
     {
         processo::Processo jogo(lancador(), "/", env);
-        ASSERT_NE(janela::janela_do_jogo(x.d(), 15s), 0u) << "no window; stderr: " << jogo.erro();
-        ASSERT_FALSE(espera_notas(x.d(), 15s).empty()) << "no note; stderr: " << jogo.erro();
+        ASSERT_NE(janela::janela_do_jogo(x.d(), paciencia), 0u) << "no window; stderr: " << jogo.erro();
+        ASSERT_FALSE(espera_notas(x.d(), paciencia).empty()) << "no note; stderr: " << jogo.erro();
         if (sinal == 0) {
             EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
         } else {
             jogo.sinaliza(sinal);
-            EXPECT_EQ(jogo.espera(10s), std::optional<int>(1000 + sinal));
+            EXPECT_EQ(jogo.espera(paciencia), std::optional<int>(1000 + sinal));
         }
+        // Well before the note would close by itself, 30 s after it showed.
         EXPECT_TRUE(sem_notas(x.d(), 10s)) << "the note outlives its game";
     }
     fs::remove(propria("mar.png"));
     processo::Processo jogo(lancador(), "/", env);
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    const Window w = janela::janela_do_jogo(x.d(), paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
-    EXPECT_TRUE(notas(x.d()).empty()) << "the last start's note: " << texto_da_nota(x.d(), notas(x.d()).front());
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, paciencia));
+    const auto vistas = notas_do_jogo(x.d(), jogo.pid());
+    EXPECT_TRUE(vistas.empty()) << "the last start's note: " << texto_da_nota(x.d(), vistas.front());
     EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
 }
 
@@ -690,14 +701,23 @@ INSTANTIATE_TEST_SUITE_P(EscapeTermKill, FimDoJogo, ::testing::Values(0, SIGTERM
 TEST_F(Lancador, AGameKilledBeforeItsWindowShowsLeavesNoNote) {
     grava(propria("mar.png"), "not a picture\n");
     janela::Servidor x;
-    Gerente g(x.nome(), 60s);
+    // The game's window mapped only once the test is over.
+    Gerente g(x.nome(), std::chrono::hours(1));
     processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
-    for (int i = 0; i < 500 && programa_de(jogo.pid()) != programa(); ++i) std::this_thread::sleep_for(20ms);
+    processo::ate([&] { return programa_de(jogo.pid()) == programa(); });
     ASSERT_EQ(programa_de(jogo.pid()), programa()) << "the launcher did not become the game";
+    // The companion, started just before the game took the launcher's place.
+    const std::vector<pid_t> filhos = processo::filhos(jogo.pid());
     jogo.sinaliza(SIGKILL);
-    ASSERT_EQ(jogo.espera(10s), std::optional<int>(1000 + SIGKILL));
-    // Longer than the launcher ever waited for a window.
-    const auto vistas = espera_notas(x.d(), 15s);
+    ASSERT_EQ(jogo.espera(paciencia), std::optional<int>(1000 + SIGKILL));
+    // Looked for until what could show a note has gone, and a while after:
+    // longer than the launcher ever waited for a window.
+    std::vector<Window> vistas;
+    processo::ate([&] {
+        return !(vistas = notas(x.d())).empty() ||
+               std::all_of(filhos.begin(), filhos.end(), [](pid_t f) { return acabou(f, 0ms); });
+    });
+    if (vistas.empty()) vistas = espera_notas(x.d(), 15s);
     EXPECT_TRUE(vistas.empty()) << "a note with no game: " << texto_da_nota(x.d(), vistas.front());
 }
 
@@ -725,17 +745,18 @@ TEST_F(Lancador, AKeyWithThePointerAnywhereOverTheGameReachesItWhileTheNoteIsUp)
         Display* d = x.d();
         env.back() = "DISPLAY=" + x.nome();
         processo::Processo jogo(lancador(), "/", env);
-        const Window w = janela::janela_do_jogo(d, 15s);
+        const Window w = janela::janela_do_jogo(d, paciencia);
         ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-        ASSERT_TRUE(janela::espera_quadro(d, w, 10s));
-        ASSERT_FALSE(espera_notas(d, 15s).empty()) << "no note";
+        ASSERT_TRUE(janela::espera_quadro(d, w, paciencia));
+        ASSERT_FALSE(espera_notas(d, paciencia).empty()) << "no note";
         // Once it holds still in its place.
-        Retangulo nota = lugar(d, notas(d).front()), antes;
-        for (int i = 0; i < 60 && (nota.x != antes.x || nota.y != antes.y); ++i) {
-            antes = nota;
+        Retangulo nota = lugar(d, notas(d).front());
+        processo::ate([&] {
+            const Retangulo antes = nota;
             std::this_thread::sleep_for(500ms);
             nota = lugar(d, notas(d).front());
-        }
+            return nota.x == antes.x && nota.y == antes.y;
+        });
         const Retangulo jogo_ = lugar(d, janela::topo(d, w));
         const int tw = DisplayWidth(d, DefaultScreen(d)), th = DisplayHeight(d, DefaultScreen(d));
         EXPECT_TRUE(nota.x >= 0 && nota.y >= 0 && nota.x + nota.largura <= tw && nota.y + nota.altura <= th)
@@ -745,22 +766,24 @@ TEST_F(Lancador, AKeyWithThePointerAnywhereOverTheGameReachesItWhileTheNoteIsUp)
             EXPECT_FALSE(nota.cruza(jogo_)) << "the note over the game, with room beside it";
         const std::vector<std::pair<int, int>> pontos = janela::pontos_sobre(jogo_);
         XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-        const char* teclas[] = {"Right", "Left"};
-        for (std::size_t i = 0; i < pontos.size(); ++i) {
-            const auto [px, py] = pontos[i];
+        const Caixa inicio = onde(janela::captura(d, w), cor_verde);
+        for (const auto& [px, py] : pontos) {
             SCOPED_TRACE("the pointer at " + std::to_string(px) + ", " + std::to_string(py));
             XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, px, py);
             XSync(d, False);
             const Caixa barco = onde(janela::captura(d, w), cor_verde);
-            janela::aperta(d, teclas[i % 2]);
+            // Back towards where it started, however far the last key took
+            // it: player 2, just right of there, would block it.
+            const char* tecla = barco.x0 + barco.x1 > inicio.x0 + inicio.x1 ? "Left" : "Right";
+            janela::aperta(d, tecla);
             Caixa agora = barco;
-            for (int k = 0; k < 200 && agora.x0 == barco.x0 && agora.y1 - agora.y0 == barco.y1 - barco.y0; ++k) {
-                std::this_thread::sleep_for(50ms);
+            processo::ate([&] {
                 agora = onde(janela::captura(d, w), cor_verde);
-            }
-            janela::solta(d, teclas[i % 2]);
+                return agora.x0 != barco.x0 || agora.y1 - agora.y0 != barco.y1 - barco.y0;
+            });
+            janela::solta(d, tecla);
             EXPECT_FALSE(agora.x0 == barco.x0 && agora.y1 - agora.y0 == barco.y1 - barco.y0)
-                << teclas[i % 2] << " did not reach the game: player 1 at " << texto(agora);
+                << tecla << " did not reach the game: player 1 at " << texto(agora);
         }
         EXPECT_EQ(sai(d, jogo), std::optional<int>(0)) << "Escape did not reach the game";
     }
@@ -772,9 +795,9 @@ TEST_F(Lancador, APipeFromTheGameEndsWithTheGame) {
     grava(propria("mar.png"), "not a picture\n");
     janela::Servidor x;
     processo::Processo sh("/bin/sh", "/", ambiente("DISPLAY=" + x.nome()), {"-c", aspas(lancador()) + " 3>&1 | cat"});
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    const Window w = janela::janela_do_jogo(x.d(), paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << sh.erro();
-    ASSERT_FALSE(espera_notas(x.d(), 15s).empty()) << "no note";
+    ASSERT_FALSE(espera_notas(x.d(), paciencia).empty()) << "no note";
     EXPECT_EQ(sai(x.d(), sh), std::optional<int>(0)) << "the pipe outlives the game";
 }
 
@@ -792,7 +815,7 @@ TEST_F(Lancador, ANearMissNotesTheRecipeThatFollowedMakesThePicture) {
     std::string dito;
     {
         processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
-        const auto vistas = espera_notas(x.d(), 15s);
+        const auto vistas = espera_notas(x.d(), paciencia);
         ASSERT_EQ(vistas.size(), 1u) << "stderr: " << jogo.erro();
         dito = texto_da_nota(x.d(), vistas.front());
         EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
@@ -811,15 +834,16 @@ TEST_F(Lancador, ANearMissNotesTheRecipeThatFollowedMakesThePicture) {
     ASSERT_EQ(seguido.status, 0) << script << seguido.texto;
 
     processo::Processo jogo(lancador(), "/", ambiente("DISPLAY=" + x.nome()));
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    const Window w = janela::janela_do_jogo(x.d(), paciencia);
     ASSERT_NE(w, 0u) << "no window; stderr: " << jogo.erro();
-    ASSERT_TRUE(janela::espera_quadro(x.d(), w, 10s));
+    ASSERT_TRUE(janela::espera_quadro(x.d(), w, paciencia));
     const janela::Imagem img = janela::captura(x.d(), w);
     EXPECT_GE(onde(img, cor_verde).x1, 0) << "not the player's boat";
     int pretos = 0;
     for (const Cor& c : img.px) pretos += c.r + c.g + c.b < 24;
     EXPECT_EQ(pretos, 0) << "black where the PNG was transparent";
-    EXPECT_TRUE(notas(x.d()).empty()) << texto_da_nota(x.d(), notas(x.d()).front());
+    const auto vistas = notas_do_jogo(x.d(), jogo.pid());
+    EXPECT_TRUE(vistas.empty()) << texto_da_nota(x.d(), vistas.front());
     EXPECT_EQ(sai(x.d(), jogo), std::optional<int>(0));
     EXPECT_EQ(jogo.erro().find("is not used"), std::string::npos) << jogo.erro();
 }
@@ -833,8 +857,9 @@ TEST_F(Lancador, PutsNothingOnScreenForFilesThatAreSomethingElse) {
     grava(home.caminho() + "/.local/share/jogo/mar.bmp", processo::conteudo(instalada("mar.bmp")));
     EmJogo e(lancador(), ambiente("DISPLAY"));
     ASSERT_NE(e.w, 0u) << "no window; stderr: " << e.jogo->erro();
-    ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, 10s));
-    EXPECT_TRUE(espera_notas(e.x.d(), 2s).empty()) << texto_da_nota(e.x.d(), notas(e.x.d()).front());
+    ASSERT_TRUE(janela::espera_quadro(e.x.d(), e.w, paciencia));
+    const auto vistas = notas_do_jogo(e.x.d(), e.jogo->pid());
+    EXPECT_TRUE(vistas.empty()) << texto_da_nota(e.x.d(), vistas.front());
     const auto status = sai(e.x.d(), *e.jogo);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
@@ -906,7 +931,7 @@ TEST_F(Lancador, NamesEveryFileOfThePlayersThatTheGameDoesNotTake) {
         auto env = ambiente("DISPLAY");
         env.push_back(c.xdg);
         processo::Processo l(lancador(), "/", env);
-        ASSERT_TRUE(l.espera(10s));
+        ASSERT_TRUE(l.espera(paciencia));
         std::istringstream erro(l.erro());
         std::vector<std::string> ditas;
         // The launcher's lines (a near miss's recipe follows its own); the
@@ -958,7 +983,7 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
         da_ao_jogador(home.caminho());
         fs::permissions(c.pasta, c.modo);
         auto l = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(l->espera(10s));
+        ASSERT_TRUE(l->espera(paciencia));
         if (!c.fechada) {
             EXPECT_EQ(l->erro().substr(0, usada.size()), usada);
             continue;
@@ -971,7 +996,7 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
         const Saida s = roda((geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") + conserto);
         ASSERT_EQ(s.status, 0) << s.texto;
         auto de_novo = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(de_novo->espera(10s));
+        ASSERT_TRUE(de_novo->espera(paciencia));
         EXPECT_EQ(de_novo->erro().substr(0, usada.size()), usada);
     }
     if (geteuid() == 0) {
@@ -982,14 +1007,14 @@ TEST_F(Lancador, SaysWhichFolderCannotBeEnteredAndHowToMendIt) {
         muda_dono(p, 0);
         fs::permissions(p, fs::perms(0700));
         auto l = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(l->espera(10s));
+        ASSERT_TRUE(l->espera(paciencia));
         EXPECT_EQ(l->erro().substr(0, l->erro().find("jogo: the game could not start")),
                   "jogo: the folder " + p + " is root's and cannot be entered, so none of your pictures is used: "
                   "make it yours, in a terminal: sudo chown -R nobody " + p + "\n");
         const Saida s = roda("chown -R nobody " + aspas(p));  // what sudo runs
         ASSERT_EQ(s.status, 0) << s.texto;
         auto de_novo = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(de_novo->espera(10s));
+        ASSERT_TRUE(de_novo->espera(paciencia));
         EXPECT_EQ(de_novo->erro().substr(0, usada.size()), usada);
     }
 }
@@ -1005,7 +1030,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
     env.push_back("XDG_CACHE_HOME=" + cache.caminho());
     {
         processo::Processo l(lancador(), "/", env);
-        ASSERT_TRUE(l.espera(10s));
+        ASSERT_TRUE(l.espera(paciencia));
     }
     const std::vector<std::string> primeira{"jogo", "jogo/Arquivos", "jogo/Arquivos/Imagens",
                                             "jogo/Arquivos/Imagens/Objeto1b.bmp -> " + instalada("Objeto1b.bmp"),
@@ -1022,7 +1047,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
     grava(propria("Objeto2b.bmp"), processo::conteudo(instalada("Objeto2b.bmp")));
     {
         processo::Processo l(lancador(), "/", env);
-        ASSERT_TRUE(l.espera(10s));
+        ASSERT_TRUE(l.espera(paciencia));
     }
     EXPECT_EQ(entradas(cache.caminho()),
               (std::vector<std::string>{"jogo", "jogo/Arquivos", "jogo/Arquivos/Imagens",
@@ -1033,7 +1058,7 @@ TEST_F(Lancador, KeepsTheGamesFolderOfLinksInThePlayersCache) {
     // A relative XDG_CACHE_HOME is ignored, as the XDG rules say.
     env.back() = "XDG_CACHE_HOME=" + cache.caminho().substr(1);
     processo::Processo l(lancador(), "/", env);
-    ASSERT_TRUE(l.espera(10s));
+    ASSERT_TRUE(l.espera(paciencia));
     EXPECT_TRUE(fs::is_symlink(home.caminho() + ligacoes + "/Objeto2b.bmp")) << l.erro();
 }
 
@@ -1059,7 +1084,7 @@ TEST_F(Lancador, SaysPlainlyWhenItCannotMakeTheFolder) {
         auto env = ambiente("DISPLAY=:9999");
         env.push_back("XDG_CACHE_HOME=" + c.cache);
         auto l = como_jogador(lancador(), env);
-        const auto status = l->espera(10s);
+        const auto status = l->espera(paciencia);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
         EXPECT_EQ(l->erro(), c.erro);
@@ -1111,7 +1136,7 @@ TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
         const auto antes = entradas(a);
         const auto no_cache = entradas(home.caminho() + "/.cache");
         processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
-        const auto status = l.espera(10s);
+        const auto status = l.espera(paciencia);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
         EXPECT_EQ(entradas(a), antes);
@@ -1137,7 +1162,7 @@ TEST_F(Lancador, NeverFollowsOrRemovesAnythingPlantedInTheCacheFolder) {
         fs::create_directories(c + "/Arquivos/Imagens");
         muda_dono(c, 65534);
         processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
-        ASSERT_TRUE(l.espera(10s));
+        ASSERT_TRUE(l.espera(paciencia));
         EXPECT_EQ(l.erro(), "jogo: cannot use " + c + " for your own pictures: it is not yours" + mude);
         EXPECT_TRUE(fs::is_empty(c + "/Arquivos/Imagens"));
     }
@@ -1151,12 +1176,18 @@ TEST_F(Lancador, TwoLaunchersAtOnceEachShowThePlayersSea) {
     processo::Processo j1(lancador(), "/", ambiente("DISPLAY=" + x1.nome()));
     processo::Processo j2(lancador(), "/", ambiente("DISPLAY=" + x2.nome()));
     for (auto [x, j] : {std::pair{&x1, &j1}, {&x2, &j2}}) {
-        const Window w = janela::janela_do_jogo(x->d(), 15s);
+        const Window w = janela::janela_do_jogo(x->d(), paciencia);
         ASSERT_NE(w, 0u) << "no window; stderr: " << j->erro();
-        ASSERT_TRUE(janela::espera_quadro(x->d(), w, 10s));
-        std::this_thread::sleep_for(200ms);
-        for (const auto& [px, py] : {std::pair{100, 100}, {700, 500}})
-            EXPECT_TRUE(janela::captura(x->d(), w, px, py).perto(cor_azul)) << "not the player's sea";
+        ASSERT_TRUE(janela::espera_quadro(x->d(), w, paciencia));
+        // A first frame may be drawn in part: once drawn where it is looked at.
+        const std::pair<int, int> pontos[] = {{100, 100}, {700, 500}};
+        Display* d = x->d();
+        processo::ate([&] {
+            return std::none_of(std::begin(pontos), std::end(pontos),
+                                [&](const auto& p) { return janela::captura(d, w, p.first, p.second) == Cor{}; });
+        });
+        for (const auto& [px, py] : pontos)
+            EXPECT_TRUE(janela::captura(d, w, px, py).perto(cor_azul)) << "not the player's sea";
         const auto status = sai(x->d(), *j);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 0) << j->erro();
@@ -1174,7 +1205,7 @@ TEST_F(Lancador, TakesAFolderThatAnotherLauncherMadeMeanwhile) {
     auto env = ambiente("DISPLAY");
     env.push_back("PATH=" + bin.caminho() + ":/usr/bin:/bin");
     processo::Processo l(lancador(), "/", env);
-    ASSERT_TRUE(l.espera(10s));
+    ASSERT_TRUE(l.espera(paciencia));
     EXPECT_NE(l.erro().find("jogo: the game could not start"), std::string::npos) << l.erro();
     EXPECT_EQ(fs::read_symlink(home.caminho() + ligacoes + "/mar.bmp"), propria("mar.bmp"));
 }
@@ -1185,7 +1216,7 @@ TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
     grava(propria("mar.bmp"), processo::conteudo(instalada("mar.bmp")));
     {
         processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
-        ASSERT_TRUE(l.espera(10s));
+        ASSERT_TRUE(l.espera(paciencia));
     }
     const std::string c = home.caminho() + ligacoes + "/";
     std::atomic<bool> fim{false};
@@ -1203,7 +1234,7 @@ TEST_F(Lancador, LaunchersAtOnceNeverLeaveANameMissing) {
         levas.emplace_back([&] {
             for (int k = 0; k < 25; ++k) {
                 processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
-                l.espera(10s);
+                l.espera(paciencia);
             }
         });
     for (auto& t : levas) t.join();
@@ -1251,7 +1282,7 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.front());
         processo::Processo l(lancador(), "/", ambiente("DISPLAY"), c.args);
-        const auto status = l.espera(10s);
+        const auto status = l.espera(paciencia);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, c.status);
         EXPECT_EQ(l.saida().substr(0, c.saida.size()), c.saida);
@@ -1264,7 +1295,7 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
         SCOPED_TRACE(opcao);
         processo::Processo l("/bin/sh", "/", ambiente("DISPLAY"),
                              {"-c", "exec \"$0\" " + opcao + " >/dev/full", lancador()});
-        const auto status = l.espera(10s);
+        const auto status = l.espera(paciencia);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 1);
         const std::string erro = l.erro();
@@ -1273,12 +1304,12 @@ TEST_F(Lancador, AnswersHelpAndVersionAndRefusesAnyOtherArgument) {
     }
     // The help names both options and the player's folder.
     processo::Processo l(lancador(), "/", ambiente("DISPLAY"), {"--help"});
-    ASSERT_TRUE(l.espera(10s));
+    ASSERT_TRUE(l.espera(paciencia));
     for (const std::string& parte : {std::string("\n      --help "), std::string("\n      --version "), pasta_propria() + "/"})
         EXPECT_NE(l.saida().find(parte), std::string::npos) << parte << " not in:\n" << l.saida();
     // "--" ends the options: the game starts (and, with no display, says so).
     processo::Processo jogo(lancador(), "/", ambiente("DISPLAY"), {"--"});
-    const auto status = jogo.espera(10s);
+    const auto status = jogo.espera(paciencia);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 255);
     EXPECT_NE(jogo.erro().find("jogo: the game could not start"), std::string::npos) << jogo.erro();
@@ -1291,7 +1322,7 @@ TEST_F(Lancador, StartsTheGameThroughALinkToIt) {
     processo::Pasta bin;
     fs::create_symlink(lancador(), bin.caminho() + "/jogo");
     processo::Processo l(bin.caminho() + "/jogo", "/", ambiente("DISPLAY"));
-    const auto status = l.espera(10s);
+    const auto status = l.espera(paciencia);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 255);
     EXPECT_EQ(l.erro().rfind("jogo: the game could not start", 0), 0u) << l.erro();
@@ -1303,7 +1334,7 @@ TEST_F(Lancador, NeverOpensAFifoNamedLikeAPicture) {
     fs::create_directories(pasta_propria());
     ASSERT_EQ(mkfifo(propria("mar.png").c_str(), 0644), 0);
     processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
-    const auto status = l.espera(10s);
+    const auto status = l.espera(paciencia);
     ASSERT_TRUE(status) << "the launcher hangs on the FIFO";
     EXPECT_EQ(l.erro().substr(0, l.erro().find('\n') + 1),
               "jogo: " + propria("mar.png") + " is not used: the game reads only BMP files named mar.bmp.\n");
@@ -1340,12 +1371,12 @@ TEST_F(Lancador, SaysWhichNearMissCannotBeReadAndHowToMendIt) {
         if (c.alheio) muda_dono(f, 0);
         fs::permissions(f, c.alheio ? fs::perms(0600) : fs::perms(0));
         auto l = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(l->espera(10s));
+        ASSERT_TRUE(l->espera(paciencia));
         EXPECT_EQ(primeira(l->erro()), c.linha);
         const Saida s = roda(c.conserto);
         ASSERT_EQ(s.status, 0) << s.texto;
         auto de_novo = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(de_novo->espera(10s));
+        ASSERT_TRUE(de_novo->espera(paciencia));
         EXPECT_EQ(primeira(de_novo->erro()), renomeie);
     }
 }
@@ -1362,7 +1393,7 @@ TEST_F(Lancador, TakesNoPictureOfThePlayersThatIsALinkIntoTheFolderOfLinks) {
         fs::create_symlink(destino, propria("mar.bmp"));
         for (int vez = 0; vez < 2; ++vez) {
             processo::Processo l(lancador(), "/", ambiente("DISPLAY"));
-            ASSERT_TRUE(l.espera(10s));
+            ASSERT_TRUE(l.espera(paciencia));
             EXPECT_EQ(l.erro().substr(0, l.erro().find("jogo: the game could not start")),
                       "jogo: " + propria("mar.bmp") + " is not used: it is a link into " + home.caminho() +
                           "/.cache/jogo, where the game's links are made, so it shows no picture of yours: put the "
@@ -1404,7 +1435,7 @@ TEST_F(Lancador, RefusesARelativeHomeAndACacheThatOverlapsThePictures) {
         auto env = ambiente("DISPLAY");
         env.insert(env.end(), c.env.begin(), c.env.end());
         processo::Processo l(lancador(), "/", env);
-        const auto status = l.espera(10s);
+        const auto status = l.espera(paciencia);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
         EXPECT_EQ(l.erro(), c.erro);
@@ -1466,7 +1497,7 @@ TEST_F(Lancador, RefusesAFolderOnTheWayThatSomeoneElseCanWrite) {
         fs::remove_all(s);
         k.planta();
         auto l = como_jogador(lancador(), env);
-        const auto status = l->espera(10s);
+        const auto status = l->espera(paciencia);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 255);
         std::string erro = l->erro();
@@ -1477,7 +1508,7 @@ TEST_F(Lancador, RefusesAFolderOnTheWayThatSomeoneElseCanWrite) {
             const Saida feito = roda(jogador + k.conserto);
             ASSERT_EQ(feito.status, 0) << feito.texto;
             auto de_novo = como_jogador(lancador(), env);
-            ASSERT_TRUE(de_novo->espera(10s));
+            ASSERT_TRUE(de_novo->espera(paciencia));
             erro = de_novo->erro();
         }
         EXPECT_NE(erro.find("jogo: the game could not start"), std::string::npos) << erro;
@@ -1495,7 +1526,7 @@ TEST_F(Lancador, PlaysFromAReadOnlyCacheWhoseLinksAreRight) {
     da_ao_jogador(home.caminho());
     {
         auto l = como_jogador(lancador(), ambiente("DISPLAY"));
-        ASSERT_TRUE(l->espera(10s));
+        ASSERT_TRUE(l->espera(paciencia));
     }
     const std::string c = home.caminho() + "/.cache";
     const auto antes = entradas(c);
@@ -1503,9 +1534,9 @@ TEST_F(Lancador, PlaysFromAReadOnlyCacheWhoseLinksAreRight) {
     for (const std::string& p : pastas) fs::permissions(p, fs::perms(0500));
     janela::Servidor x;
     auto jogo = como_jogador(lancador(), ambiente("DISPLAY=" + x.nome()));
-    const Window w = janela::janela_do_jogo(x.d(), 15s);
+    const Window w = janela::janela_do_jogo(x.d(), paciencia);
     EXPECT_NE(w, 0u) << "no window; stderr: " << jogo->erro();
-    if (w != 0 && janela::espera_quadro(x.d(), w, 10s)) {
+    if (w != 0 && janela::espera_quadro(x.d(), w, paciencia)) {
         EXPECT_TRUE(janela::captura(x.d(), w, 100, 100).perto(cor_azul)) << "not the player's sea";
         const auto status = sai(x.d(), *jogo);
         ASSERT_TRUE(status);
@@ -1579,7 +1610,7 @@ TEST_P(Vizinho, CannotTurnThePlayersFilesIntoLinks) {
             for (int k = 0; k < 750; ++k) {
                 processo::Processo l("/usr/bin/setpriv", "/", {"HOME=" + home.caminho(), "XDG_DATA_HOME",
                                                                "XDG_CACHE_HOME=" + s, "LC_ALL=C", "DISPLAY"}, como);
-                if (!l.espera(10s)) ++sem_fim;
+                if (!l.espera(paciencia)) ++sem_fim;
             }
         });
     for (auto& t : levas) t.join();
