@@ -949,8 +949,7 @@ TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItO
             const partida::Figura antes = partida::le(janela::captura(d, w)).jogador[0];
             janela::aperta(d, teclas[i % 2]);
             partida::Figura agora = antes;
-            for (int k = 0; k < 200 && agora == antes; ++k, std::this_thread::sleep_for(50ms))
-                agora = partida::le(janela::captura(d, w)).jogador[0];
+            processo::ate([&] { return !((agora = partida::le(janela::captura(d, w)).jogador[0]) == antes); });
             janela::solta(d, teclas[i % 2]);
             EXPECT_FALSE(agora == antes) << teclas[i % 2] << " did not move player 1: " << partida::texto(0, agora);
         }
