@@ -33,10 +33,14 @@ namespace {
 bool ha_caixa() { return system_driver && system_driver->id == SYSTEM_XWINDOWS; }
 
 // Short enough that the box closes at once for the player.
+constexpr long pausa_ns = 20'000'000;
 void pausa() {
-    const timespec p{0, 20'000'000};
+    const timespec p{0, pausa_ns};
     nanosleep(&p, nullptr);
 }
+
+// Long enough to read a note; it closes by itself then.
+constexpr int segundos_da_nota = 30;
 
 // The one command line of the game's xmessage, for a failure and for a
 // note alike: titled with the game's name, the text as UTF-8 (the library's
@@ -148,9 +152,10 @@ void poe_ao_lado(const Xlib& x, const std::vector<std::string>& args, pid_t nota
     Display* d = x.d;
     std::string comando;
     for (const std::string& a : args) comando += a + '\0';
-    // Looked for while it starts, as long as a loaded machine may take.
+    // Looked for while it starts, as long as a loaded machine may take, up
+    // to the note's whole life.
     Window w = 0, r = 0;
-    for (int vez = 0; vez < 250 && !(w = x.procura([&](Window f) { return x.le(f, "WM_COMMAND") == comando; })) &&
+    for (long vez = 0; vez < segundos_da_nota * (1'000'000'000 / pausa_ns) && !(w = x.procura([&](Window f) { return x.le(f, "WM_COMMAND") == comando; })) &&
                       !sinais::recebido && waitpid(nota, nullptr, WNOHANG) == 0;
          ++vez)
         pausa();
@@ -182,12 +187,12 @@ void poe_ao_lado(const Xlib& x, const std::vector<std::string>& args, pid_t nota
     XFlush(d);
 }
 
-// With input false a window manager gives it no focus; it closes by itself
-// after half a minute, long enough to read it, or with its parent. Shown in
-// a corner, it is put in its place once its size is known.
+// With input false a window manager gives it no focus; it closes by itself,
+// or with its parent. Shown in a corner, it is put in its place once its
+// size is known.
 pid_t nota_junto(const Xlib& x, const std::string& texto, Window jogo) {
-    const std::vector<std::string> args =
-        argumentos(texto, {"-xrm", "*input: false", "-timeout", "30", "-geometry", "-0-0"});
+    const std::vector<std::string> args = argumentos(
+        texto, {"-xrm", "*input: false", "-timeout", std::to_string(segundos_da_nota), "-geometry", "-0-0"});
     const pid_t nota = lanca(args);
     if (nota > 0 && x.d) poe_ao_lado(x, args, nota, jogo);
     return nota;

@@ -940,23 +940,52 @@ TEST(Nota, AKeyWithThePointerAnywhereOverTheGameReachesItAndTheNoteLiesBesideItO
         // As a bare server starts: the keyboard goes where the pointer is
         // (finding the windows above gave it to them).
         XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
-        const char* teclas[] = {"Right", "Left"};
-        for (std::size_t i = 0; i < pontos.size(); ++i) {
-            const auto [px, py] = pontos[i];
+        const partida::Figura inicio = partida::le(janela::captura(d, w)).jogador[0];
+        for (const auto& [px, py] : pontos) {
             SCOPED_TRACE("the pointer at " + std::to_string(px) + ", " + std::to_string(py));
             XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, px, py);
             XSync(d, False);
             const partida::Figura antes = partida::le(janela::captura(d, w)).jogador[0];
-            janela::aperta(d, teclas[i % 2]);
+            // Back towards where it started, however far the last key took
+            // it: player 2, just right of there, would block it.
+            const char* tecla = antes.x0 + antes.x1 > inicio.x0 + inicio.x1 ? "Left" : "Right";
+            janela::aperta(d, tecla);
             partida::Figura agora = antes;
             processo::ate([&] { return !((agora = partida::le(janela::captura(d, w)).jogador[0]) == antes); });
-            janela::solta(d, teclas[i % 2]);
-            EXPECT_FALSE(agora == antes) << teclas[i % 2] << " did not move player 1: " << partida::texto(0, agora);
+            janela::solta(d, tecla);
+            EXPECT_FALSE(agora == antes) << tecla << " did not move player 1: " << partida::texto(0, agora);
         }
         janela::aperta(d, "Escape");
         EXPECT_EQ(jogo.processo->espera(processo::paciencia), std::optional<int>(0)) << "Escape, the pointer where the note is";
         janela::solta(d, "Escape");
     }
+}
+
+// A note slow to show, as on a loaded machine, still goes beside the game,
+// not left over it in the corner where it first shows.
+TEST(Nota, SlowToShowStillGoesBesideTheGame) {
+    apoio::PastaDeJogo pasta;
+    pasta_com_nota(pasta);
+    processo::Pasta lenta;
+    const std::string xmessage = processo::roda("command -v xmessage").texto;
+    {
+        std::ofstream f(lenta.caminho() + "/xmessage");
+        f << "#!/bin/bash\nsleep 8\nexec -a xmessage " << xmessage.substr(0, xmessage.find('\n')) << " \"$@\"\n";
+    }
+    std::filesystem::permissions(lenta.caminho() + "/xmessage", static_cast<std::filesystem::perms>(0755));
+    janela::Servidor x(24, "1600x1000");
+    processo::Pasta home;
+    processo::Processo jogo(JOGO_BIN, pasta.raiz(),
+                            {"HOME=" + home.caminho(), "DISPLAY=" + x.nome(),
+                             "PATH=" + lenta.caminho() + ":" + std::getenv("PATH")});
+    const Window w = janela::janela_do_jogo(x.d(), processo::paciencia);
+    ASSERT_NE(w, 0u) << "no game window; stderr: " << jogo.erro();
+    const auto nota = nota_parada(x.d());
+    ASSERT_TRUE(nota) << "no note; stderr: " << jogo.erro();
+    const Retangulo j = janela::lugar(x.d(), janela::topo(x.d(), w));
+    EXPECT_TRUE(nota->x == j.x + j.largura || nota->y == j.y + j.altura || nota->x + nota->largura == j.x ||
+                nota->y + nota->altura == j.y)
+        << "the note at " << nota->x << ", " << nota->y << " is not beside the game at " << j.x << ", " << j.y;
 }
 
 // The note goes with its game, however the game ends, so that a new start

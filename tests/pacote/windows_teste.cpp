@@ -586,22 +586,33 @@ void confere(const processo::Processo& jogo, const std::string& esperado, const 
 // queue however busy the machine is: one press. The program's exit code
 // then, if it ended.
 std::optional<int> aperta_ok(Display* d, const Retangulo& caixa, processo::Processo& jogo) {
-    int x = 0, y = 0;
-    Window sob = 0;
-    XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
-                          (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
-    if (!sob) return std::nullopt;
-    // Pressed again until the game has ended: under load Wine's box may
-    // not yet take the key when it is first pressed.
+    // Pressed again until the game has ended, on the window under the box's
+    // middle each time: under load Wine's box may not yet take the key when
+    // it is first pressed, and the window first found there may be gone.
+    int vezes = 0;
     for (const auto fim = std::chrono::steady_clock::now() + paciencia; std::chrono::steady_clock::now() < fim;) {
-        if (janela::topo(d, sob)) {
+        int x = 0, y = 0;
+        Window sob = 0;
+        XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), (caixa.x0 + caixa.x1) / 2,
+                              (caixa.y0 + caixa.y1) / 2, &x, &y, &sob);
+        if (sob && janela::topo(d, sob)) {
             XSetInputFocus(d, sob, RevertToPointerRoot, CurrentTime);
             XSync(d, False);
             janela::segura(d, {"Return"}, 100ms);
+            ++vezes;
         }
         if (jogo.espera(2s)) break;
     }
-    return codigo_de_saida(jogo, 0ms);
+    const auto status = codigo_de_saida(jogo, 0ms);
+    if (!status) {
+        fs::create_directories(CAPTURAS_DIR);
+        const std::string saida = std::string(CAPTURAS_DIR) + "/wine-ok-" + std::to_string(jogo.pid()) + ".txt";
+        std::ofstream(saida) << jogo.erro();
+        ADD_FAILURE() << "Return pressed " << vezes << " times over the box's middle, and the game goes on; the box "
+                      << (claros(janela::captura(d, DefaultRootWindow(d))).largura() >= 250 ? "is" : "is not")
+                      << " on the screen; its output: " << saida;
+    }
+    return status;
 }
 
 TYPED_TEST(SobWine, ARefusedImageClosesTheWindowAndShowsTheWholeReasonInTheBox) {
