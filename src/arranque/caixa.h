@@ -1,6 +1,6 @@
 #pragma once
 // The game's boxes for the player. On X they are xmessage windows the game
-// starts itself; on Windows the library's message box; with any other
+// starts itself; on Windows a message box of the system's; with any other
 // system driver (one chosen in allegro.cfg), or none at all, there is none.
 #include <string>
 
@@ -20,7 +20,7 @@ void mostra(const std::string& texto);
 // A note that does not stop play: something the game takes but shows
 // otherwise than meant (a sea that does not cover the window). On standard
 // error at once; on X also in a box beside the game that never takes the
-// keyboard and closes by itself; on Windows in the library's box once the
+// keyboard and closes by itself; on Windows in the message box once the
 // game has ended, since over a live window it would be painted over and
 // would take the keyboard.
 void nota(const std::string& texto);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <allegro.h>
 #include <winalleg.h>
@@ -46,7 +47,9 @@ LRESULT CALLBACK ao_ativar(int codigo, WPARAM w, LPARAM l) {
     return CallNextHookEx(gancho, codigo, w, l);
 }
 
-// The library's box, in this thread, laid out as above.
+// A box like the library's, in this thread, laid out as above, but owned by
+// no window: the library's is owned by the game's window, whose own thread
+// each of the box's activations then waits on, as it tears that window down.
 void mostra_na_caixa(const std::string& texto) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, texto.c_str(), -1, nullptr, 0);
     mostrada.assign(static_cast<std::size_t>(std::max(n - 1, 0)), L'\0');
@@ -54,7 +57,8 @@ void mostra_na_caixa(const std::string& texto) {
     // The library's headers leave HOOKPROC without its arguments.
     gancho = SetWindowsHookExW(WH_CBT, reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(ao_ativar)), nullptr,
                                GetCurrentThreadId());
-    allegro_message("%s", texto.c_str());
+    const std::wstring nome(titulo, titulo + std::strlen(titulo));
+    MessageBoxW(nullptr, mostrada.c_str(), nome.c_str(), MB_OK | MB_SETFOREGROUND);
     if (gancho) UnhookWindowsHookEx(gancho);
     gancho = nullptr;
 }
