@@ -488,4 +488,20 @@ bool sem_mensagem(Display* d, milliseconds prazo) {
     }
 }
 
+std::string xmessage() {
+    const std::string onde = processo::roda("command -v xmessage").texto;
+    return onde.substr(0, onde.find('\n'));
+}
+
+Imagem desenho_do_xmessage(const Servidor& x, const std::vector<std::string>& args, const std::string& local) {
+    processo::Processo caixa(xmessage(), "/", {"DISPLAY=" + x.nome(), "LC_ALL=" + local}, args);
+    const Window w = janela_por_classe(x.d(), "xmessage", processo::paciencia);
+    if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
+    const Imagem img = desenho(x.d(), w);
+    caixa.sinaliza(SIGTERM);
+    caixa.espera(processo::paciencia);
+    sem_mensagem(x.d(), processo::paciencia);
+    return img;
+}
+
 }  // namespace janela

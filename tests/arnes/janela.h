@@ -84,6 +84,11 @@ Cor captura(Display* d, Window w, int x, int y);  // one pixel
 // and the same in captures a moment apart; throws if it has not within
 // processo::paciencia.
 Imagem desenho(Display* d, Window w);
+// Where xmessage is, for a test that starts one itself.
+std::string xmessage();
+// What xmessage draws with `args` in the locale `local` on `x`, once it has
+// drawn itself; gone again before this returns. Throws if it shows no box.
+Imagem desenho_do_xmessage(const Servidor& x, const std::vector<std::string>& args, const std::string& local);
 // Waits for `n` more frames of the game in `w`, seen as changes of its top
 // left pixel: the tests' seas give each row a colour of its own, and no
 // figure starts over that corner. False if they have not come within

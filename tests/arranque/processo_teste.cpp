@@ -449,14 +449,9 @@ TEST_F(Programa, ASignalWhileTheBoxIsUpClosesItAndEndsTheGameByIt) {
 // locale `local`, letters of every script on: the box the player is to see,
 // whatever their own locale.
 janela::Imagem caixa_de_referencia(janela::Servidor& x, const std::vector<std::string>& linha, const std::string& local) {
-    const std::string xmessage = processo::roda("command -v xmessage").texto;
     std::vector<std::string> args{"-xrm", "*international: true"};
     args.insert(args.end(), linha.begin() + 1, linha.end());
-    processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/", {"DISPLAY=" + x.nome(), "LC_ALL=" + local},
-                             args);
-    const Window w = janela::janela_por_classe(x.d(), "xmessage", processo::paciencia);
-    if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
-    return janela::desenho(x.d(), w);
+    return janela::desenho_do_xmessage(x, args, local);
 }
 
 // A player's folder named in their own letters: the box shows, and standard

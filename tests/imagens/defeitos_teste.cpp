@@ -967,10 +967,9 @@ TEST(Nota, SlowToShowStillGoesBesideTheGame) {
     apoio::PastaDeJogo pasta;
     pasta_com_nota(pasta);
     processo::Pasta lenta;
-    const std::string xmessage = processo::roda("command -v xmessage").texto;
     {
         std::ofstream f(lenta.caminho() + "/xmessage");
-        f << "#!/bin/bash\nsleep 8\nexec -a xmessage " << xmessage.substr(0, xmessage.find('\n')) << " \"$@\"\n";
+        f << "#!/bin/bash\nsleep 8\nexec -a xmessage '" << janela::xmessage() << "' \"$@\"\n";
     }
     std::filesystem::permissions(lenta.caminho() + "/xmessage", static_cast<std::filesystem::perms>(0755));
     janela::Servidor x(24, "1600x1000");
@@ -1093,16 +1092,7 @@ TEST(Nota, DrawsAFolderInItsOwnLetters) {
         std::vector<std::string> args(linha.begin() + 1, linha.end() - 1);
         for (const char* a : {"-xrm", international}) args.push_back(a);
         args.push_back(linha.back());
-        const std::string xmessage = processo::roda("command -v xmessage").texto;
-        processo::Processo caixa(xmessage.substr(0, xmessage.find('\n')), "/",
-                                 {"DISPLAY=" + x.nome(), "LC_ALL=C.UTF-8"}, args);
-        const Window w = janela::janela_por_classe(x.d(), "xmessage", processo::paciencia);
-        if (!w) throw std::runtime_error("xmessage showed no box: " + caixa.erro());
-        const janela::Imagem img = janela::desenho(x.d(), w);
-        caixa.sinaliza(SIGTERM);
-        caixa.espera(processo::paciencia);
-        janela::sem_mensagem(x.d(), processo::paciencia);
-        return img;
+        return janela::desenho_do_xmessage(x, args, "C.UTF-8");
     };
     const janela::Imagem utf8 = desenho("*international: true"), bytes = desenho("*international: false");
     ASSERT_FALSE(utf8 == bytes) << "xmessage draws the folder the same either way here";
